@@ -4,19 +4,15 @@
 #include "script/vm/heap.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace zelph {
 namespace {
 
-constexpr std::uint32_t kFirstCapacity = 8;
+using array_detail::Probe;
+using array_detail::Slot;
 
-std::uint32_t Slot(const ElementTable* t, std::int64_t index)
-{
-    std::uint64_t h = static_cast<std::uint64_t>(index) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::uint32_t>(h >> (64 - std::countr_zero(t->capacity)));
-}
+constexpr std::uint32_t kFirstCapacity = 8;
 
 ElementTable* NewTable(Context* ctx, std::uint32_t capacity)
 {
@@ -26,17 +22,6 @@ ElementTable* NewTable(Context* ctx, std::uint32_t capacity)
     t->nextSeq = 1;
     std::memset(static_cast<void*>(t->Entries()), 0, std::size_t(capacity) * sizeof(ArrayElement));
     return t;
-}
-
-// Position of index in the table, or of the empty entry where it would go.
-std::uint32_t Probe(const ElementTable* t, std::int64_t index)
-{
-    const ArrayElement* e = const_cast<ElementTable*>(t)->Entries();
-    std::uint32_t mask = t->capacity - 1;
-    std::uint32_t i = Slot(t, index);
-    while (e[i].seq && e[i].index != index)
-        i = (i + 1) & mask;
-    return i;
 }
 
 void PutNew(ElementTable* t, const ArrayElement& element)
@@ -86,15 +71,6 @@ ArrayRecord* NewArray(Context* ctx, std::int64_t length)
     auto* a = static_cast<ArrayRecord*>(HeapAlloc(ctx, sizeof(ArrayRecord)));
     *a = {length, nullptr, nullptr};
     return a;
-}
-
-Value* ArrayGet(ArrayRecord* a, std::int64_t index)
-{
-    ElementTable* t = a->table;
-    if (!t)
-        return nullptr;
-    ArrayElement& e = t->Entries()[Probe(t, index)];
-    return e.seq ? &e.value : nullptr;
 }
 
 void ArraySet(Context* ctx, ArrayRecord* a, const Value& v, std::int64_t index)

@@ -31,7 +31,7 @@ struct ArrayElement {
 ArrayRecord* NewArray(Context* ctx, std::int64_t length = 0);
 
 // The element at index, or null when there is none. The pointer is valid until
-// the array's elements next change.
+// the array's elements next change. (Inline, in array_inl.h.)
 Value* ArrayGet(ArrayRecord* a, std::int64_t index);
 // Stores a copy of v at index; the length is not changed.
 void ArraySet(Context* ctx, ArrayRecord* a, const Value& v, std::int64_t index);

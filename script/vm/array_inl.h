@@ -1,6 +1,8 @@
 // Element table layout, shared with the collector's template walk.
 #pragma once
 
+#include <bit>
+
 namespace zelph {
 
 struct ElementTable {
@@ -9,6 +11,42 @@ struct ElementTable {
     std::uint64_t nextSeq;
     ArrayElement* Entries() { return reinterpret_cast<ArrayElement*>(this + 1); }
 };
+
+namespace array_detail {
+
+// Indices below the capacity keep their order in the table, so that walking a
+// dense array walks memory; beyond it, each run of `capacity` indices starts at
+// a slot scattered by a multiplicative hash of the run's number.
+inline std::uint32_t Slot(const ElementTable* t, std::int64_t index)
+{
+    const int bits = std::countr_zero(t->capacity);
+    const std::uint64_t i = static_cast<std::uint64_t>(index);
+    const std::uint64_t run = i >> bits;
+    const std::uint64_t offset = run ? (run * 0x9E3779B97F4A7C15ull) >> (64 - bits) : 0;
+    return static_cast<std::uint32_t>((i + offset) & (t->capacity - 1));
+}
+
+// Position of index in the table, or of the empty entry where it would go.
+inline std::uint32_t Probe(const ElementTable* t, std::int64_t index)
+{
+    const ArrayElement* e = const_cast<ElementTable*>(t)->Entries();
+    std::uint32_t mask = t->capacity - 1;
+    std::uint32_t i = Slot(t, index);
+    while (e[i].seq && e[i].index != index)
+        i = (i + 1) & mask;
+    return i;
+}
+
+} // namespace array_detail
+
+inline Value* ArrayGet(ArrayRecord* a, std::int64_t index)
+{
+    ElementTable* t = a->table;
+    if (!t)
+        return nullptr;
+    ArrayElement& e = t->Entries()[array_detail::Probe(t, index)];
+    return e.seq ? &e.value : nullptr;
+}
 
 // Every element, in table order (no order a script can see).
 template <typename Fn>

@@ -8,6 +8,7 @@
 #include "script/vm/conversions.h"
 #include "script/vm/error.h"
 #include "script/vm/function.h"
+#include "script/vm/fused.h"
 #include "script/vm/native_class.h"
 #include "script/vm/object.h"
 #include "script/vm/opcodes.h"
@@ -484,11 +485,17 @@ void Interpreter::Loop(Registers& r)
 #define ZELPH_LABEL(code, name, operand) &&op_##name,
         ZELPH_OPCODES(ZELPH_LABEL)
 #undef ZELPH_LABEL
-        // 0x71 - 0xff
-        ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16
+        // 0x71 - 0x7f
         ZELPH_LABEL_BAD(0) ZELPH_LABEL_BAD(1) ZELPH_LABEL_BAD(2) ZELPH_LABEL_BAD(3) ZELPH_LABEL_BAD(4) ZELPH_LABEL_BAD(5)
         ZELPH_LABEL_BAD(6) ZELPH_LABEL_BAD(7) ZELPH_LABEL_BAD(8) ZELPH_LABEL_BAD(9) ZELPH_LABEL_BAD(10) ZELPH_LABEL_BAD(11)
         ZELPH_LABEL_BAD(12) ZELPH_LABEL_BAD(13) ZELPH_LABEL_BAD(14)
+        // 0x80 - 0x85: fused instructions (linked code only)
+        &&op_fused_local_local, &&op_fused_local_arg, &&op_fused_local_const, &&op_fused_local_small,
+        &&op_fused_increment, &&op_fused_element,
+        // 0x86 - 0xff
+        ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16
+        ZELPH_LABEL_BAD(0) ZELPH_LABEL_BAD(1) ZELPH_LABEL_BAD(2) ZELPH_LABEL_BAD(3) ZELPH_LABEL_BAD(4) ZELPH_LABEL_BAD(5)
+        ZELPH_LABEL_BAD(6) ZELPH_LABEL_BAD(7) ZELPH_LABEL_BAD(8) ZELPH_LABEL_BAD(9)
 #undef ZELPH_BAD16
 #undef ZELPH_LABEL_BAD
     };
@@ -501,6 +508,8 @@ void Interpreter::Loop(Registers& r)
     Value* fp = r.fp;
     const std::uint32_t* ip = r.ip;
     std::int32_t a = 0;
+    std::int64_t fusedLeft = 0, fusedRight = 0;  // a fused instruction's operands
+    const std::uint32_t* fusedOp = nullptr;
 
 #define NEXT() goto* dispatch[*ip++ & 0xFF]
 #define OPERAND() (a = static_cast<std::int32_t>(*ip++))
@@ -550,6 +559,10 @@ void Interpreter::Loop(Registers& r)
             ip += a;                \
     } while (0)
 // Two integers compare inline; anything else through the operator rules.
+// Numbers without NaN: integers and floats, mixed as doubles (the slow paths'
+// rules for these pairs).
+#define NUMBER_TAG(t) ((t) == kInteger || (t) == kFloat)
+#define NUMBER_AS_DOUBLE(v) ((v).tag == kFloat ? (v).f : static_cast<double>((v).i))
 #define COMPARE(relation, cmp)                                          \
     do {                                                                \
         NEED(2);                                                        \
@@ -557,10 +570,25 @@ void Interpreter::Loop(Registers& r)
             bool b_ = sp[2].i cmp sp[1].i;                              \
             ++sp;                                                       \
             TOP = Value::Boolean(b_);                                   \
+        } else if (NUMBER_TAG(sp[2].tag) && NUMBER_TAG(sp[1].tag)) {    \
+            bool b_ = NUMBER_AS_DOUBLE(sp[2]) cmp NUMBER_AS_DOUBLE(sp[1]); \
+            ++sp;                                                       \
+            TOP = Value::Boolean(b_);                                   \
         } else {                                                        \
             BINARY(CompareSlow(ctx, sp[2], sp[1], relation));           \
         }                                                               \
     } while (0)
+// A float result of two numbers, when it is no NaN (those take the slow path,
+// which decides between a NaN float and the NaN value).
+#define FLOAT_ARITHMETIC(op)                                              \
+    if (NUMBER_TAG(sp[2].tag) && NUMBER_TAG(sp[1].tag)) {                 \
+        double r_ = NUMBER_AS_DOUBLE(sp[2]) op NUMBER_AS_DOUBLE(sp[1]);   \
+        if (r_ == r_) {                                                   \
+            ++sp;                                                         \
+            TOP = Value::Float(r_);                                       \
+            NEXT();                                                       \
+        }                                                                 \
+    }
 #define TRUTHY(v) ((v).tag == kBoolean ? (v).BooleanValue() : ToBoolean(v))
 #define FRAME_SLOT(p)               \
     do {                            \
@@ -920,6 +948,7 @@ op_MUL:
         ++sp;
         NEXT();
     }
+    FLOAT_ARITHMETIC(*)
     BINARY(MulSlow(ctx, sp[2], sp[1]));
     NEXT();
 op_ADD: {
@@ -929,6 +958,7 @@ op_ADD: {
         ++sp;
         NEXT();
     }
+    FLOAT_ARITHMETIC(+)
     bool text = sp[2].tag == kString || sp[1].tag == kString;
     BINARY(AddSlow(ctx, sp[2], sp[1]));
     if (text)
@@ -942,6 +972,7 @@ op_SUB:
         ++sp;
         NEXT();
     }
+    FLOAT_ARITHMETIC(-)
     BINARY(SubSlow(ctx, sp[2], sp[1]));
     NEXT();
 op_STRICTNE:
@@ -975,6 +1006,14 @@ op_NEXTELEM:
     NEXT();
 op_SETELEM:
     NEED(3);
+    if (sp[2].tag == kArray && sp[1].tag == kInteger && sp[1].i >= 0 && sp[1].i < sp[2].a->length) {
+        // Overwriting an element: nothing is allocated, no safe point is due.
+        if (Value* element = ArrayGet(sp[2].a, sp[1].i)) {
+            *element = sp[3];
+            sp += 3;
+            NEXT();
+        }
+    }
     SYNC();
     SetElement(ctx, sp[3], sp[2], sp[1]);
     sp += 3;
@@ -982,6 +1021,12 @@ op_SETELEM:
     NEXT();
 op_GETELEM: {
     NEED(2);
+    if (sp[2].tag == kArray && sp[1].tag == kInteger && sp[1].i >= 0 && sp[1].i < sp[2].a->length) {
+        Value* element = ArrayGet(sp[2].a, sp[1].i);
+        ++sp;
+        TOP = element ? *element : Value();
+        NEXT();
+    }
     SYNC();
     Value v = GetElement(ctx, sp[2], sp[1]);
     ++sp;
@@ -1206,6 +1251,114 @@ op_FREEARG: {
     SYNC();
     FreeNative(*p);
     TOP = Value();
+    NEXT();
+}
+// Fused instructions (see fused.h). ip is at the first instruction's operand.
+// Each finds its right operand, then the shared part runs the operation on two
+// integers; anything else does what the first instruction, GETLOCAL, does.
+op_fused_local_local: {
+    Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    Value* right = fp - 4 - static_cast<std::int32_t>(ip[2]);
+    if (!InStack(left) || !InStack(right) || left->tag != kInteger || right->tag != kInteger)
+        goto op_GETLOCAL;
+    fusedLeft = left->i;
+    fusedRight = right->i;
+    fusedOp = ip + 3;
+    goto fused_integer_operation;
+}
+op_fused_local_arg: {
+    Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    Value* right = fp + 1 + static_cast<std::int32_t>(ip[2]);
+    if (!InStack(left) || !InStack(right) || left->tag != kInteger || right->tag != kInteger)
+        goto op_GETLOCAL;
+    fusedLeft = left->i;
+    fusedRight = right->i;
+    fusedOp = ip + 3;
+    goto fused_integer_operation;
+}
+op_fused_local_const: {
+    Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    const Value& right = ctx->constants[ip[2]];
+    if (!InStack(left) || left->tag != kInteger || right.tag != kInteger)
+        goto op_GETLOCAL;
+    fusedLeft = left->i;
+    fusedRight = right.i;
+    fusedOp = ip + 3;
+    goto fused_integer_operation;
+}
+op_fused_local_small: {
+    Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    if (!InStack(left) || left->tag != kInteger)
+        goto op_GETLOCAL;
+    fusedLeft = left->i;
+    fusedRight = OP_PUSH0 - static_cast<std::int32_t>(ip[1] & 0xFF);
+    fusedOp = ip + 2;
+    goto fused_integer_operation;
+}
+op_fused_increment: {
+    Value* local = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    if (!InStack(local) || local->tag != kInteger)
+        goto op_GETLOCAL;
+    local->i = WrapAdd(local->i, 1);
+    ip += 5;  // the operand, PUSH1, ADD, SETLOCAL and its operand
+    NEXT();
+}
+op_fused_element: {
+    Value* array = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    Value* index = fp - 4 - static_cast<std::int32_t>(ip[2]);
+    if (!InStack(array) || !InStack(index) || array->tag != kArray || index->tag != kInteger || index->i < 0 ||
+        index->i >= array->a->length)
+        goto op_GETLOCAL;
+    Value* element = ArrayGet(array->a, index->i);
+    ip += 4;  // the operand, GETLOCAL, its operand, GETELEM
+    PUSH(element ? *element : Value());
+    NEXT();
+}
+fused_integer_operation: {
+    // fusedOp: the operation's slot. An arithmetic result may go straight into
+    // a SETLOCAL after it, a comparison straight into a JZ or JF.
+    const std::uint32_t* q = fusedOp;
+    std::int64_t x = fusedLeft, y = fusedRight;
+    bool condition;
+    switch (*q & 0xFF) {
+    case OP_ADD: x = WrapAdd(x, y); goto fused_arithmetic;
+    case OP_SUB: x = WrapSub(x, y); goto fused_arithmetic;
+    case OP_MUL: x = WrapMul(x, y); goto fused_arithmetic;
+    case OP_LT: condition = x < y; break;
+    case OP_LE: condition = x <= y; break;
+    case OP_GT: condition = x > y; break;
+    default: condition = x >= y; break;  // GE
+    }
+    if ((q[1] & 0xFF) == OP_JZ || (q[1] & 0xFF) == OP_JF) {
+        ip = q + 3;
+        if (!condition)
+            ip += static_cast<std::int32_t>(q[2]);
+        NEXT();
+    }
+    if ((q[1] & 0xFF) == OP_DUP && (q[2] & 0xFF) == OP_JZ && (q[4] & 0xFF) == OP_POP) {
+        // "&&": true goes on behind the POP; false jumps, the value kept.
+        if (condition) {
+            ip = q + 5;
+            NEXT();
+        }
+        ip = q + 4 + static_cast<std::int32_t>(q[3]);
+        PUSH(Value::Boolean(false));
+        NEXT();
+    }
+    ip = q + 1;
+    PUSH(Value::Boolean(condition));
+    NEXT();
+fused_arithmetic:
+    if ((q[1] & 0xFF) == OP_SETLOCAL) {
+        Value* target = fp - 4 - static_cast<std::int32_t>(q[2]);
+        if (InStack(target)) {
+            *target = Value::Integer(x);
+            ip = q + 3;
+            NEXT();
+        }
+    }
+    ip = q + 1;
+    PUSH(Value::Integer(x));
     NEXT();
 }
 op_bad:

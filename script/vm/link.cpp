@@ -1,4 +1,5 @@
 #include "script/vm/code_object.h"
+#include "script/vm/fused.h"
 
 #include "script/vm/context.h"
 #include "script/vm/error.h"
@@ -89,6 +90,7 @@ CodeObject* LinkFunction(Context* ctx, std::span<const std::uint8_t> bytes, Link
         std::int32_t displacement;
     };
     std::vector<Jump> jumps;
+    std::vector<std::uint32_t> starts;  // the slot of every instruction
 
     for (std::uint32_t pos = 0; pos < length;) {
         std::uint8_t op = bytes[pos];
@@ -101,6 +103,7 @@ CodeObject* LinkFunction(Context* ctx, std::span<const std::uint8_t> bytes, Link
         if (length - pos < size)
             BadBytecode(ctx);
         slotAt[pos] = static_cast<std::uint32_t>(slots.size());
+        starts.push_back(static_cast<std::uint32_t>(slots.size()));
         slots.push_back(op);
         if (kind != Operand::kNone) {
             std::int32_t operand = ReadOperand(&bytes[pos + 1], kind);
@@ -130,7 +133,9 @@ CodeObject* LinkFunction(Context* ctx, std::span<const std::uint8_t> bytes, Link
         pos += size;
     }
     slotAt[length] = static_cast<std::uint32_t>(slots.size());
+    starts.push_back(static_cast<std::uint32_t>(slots.size()));
     slots.push_back(OP_HALT);
+    FuseInstructions(slots, starts);
 
     for (const Jump& j : jumps) {
         std::int64_t target = std::int64_t(j.end) + j.displacement;

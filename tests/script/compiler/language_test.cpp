@@ -156,5 +156,71 @@ TEST_F(LanguageTest, JumpsOutOfStatementsLeaveTheStackBalanced)
     Check(programs);
 }
 
+// Runs of simple instructions on locals are fused when linked, with an
+// integer fast path. Every operand pair must give what the unfused globals
+// give, whether the pair takes the fast path or falls back to the first
+// instruction; the result is the list of pairs that differ.
+TEST_F(LanguageTest, FusedInstructionsAgreeWithUnfusedCode)
+{
+    const char* source = R"(
+        m = 4611686018427387904;
+        vals = [0, 1, -1, 7, 2.5, -0.5, 0 / 0, 'a', '3', true, null, undefined, m + (m - 1), -m - m, [4, 5], {}];
+        function viaGlobals(k) {
+            switch (k) {
+            case 0: return gx + gy; case 1: return gx - gy; case 2: return gx * gy;
+            case 3: if (gx < gy) return true; return false;
+            case 4: return gx <= gy && true; case 5: return gx > gy;
+            case 6: while (gx >= gy) return true; return false; case 7: return gx + 100; case 8: return gx - 2.5;
+            case 9: return gx * 3; case 10: return gx[gy]; case 11: gx++; return gx;
+            }
+        }
+        function viaLocals(x, y, k) {
+            var a = x; var b = y; var r;
+            switch (k) {
+            case 0: r = a + b; return r;
+            case 1: return a - b;
+            case 2: r = a * y; return r;
+            case 3: if (a < b) return true; return false;
+            case 4: r = a <= b && true; return r;
+            case 5: return a > y;
+            case 6: while (a >= b) return true; return false;
+            case 7: return a + 100;
+            case 8: return a - 2.5;
+            case 9: r = a * 3; return r;
+            case 10: return a[b];
+            case 11: a++; return a;
+            }
+        }
+        bad = '';
+        for (i = 0; i < vals.length; i++) {
+            for (j = 0; j < vals.length; j++) {
+                for (k = 0; k < 12; k++) {
+                    gx = vals[i]; gy = vals[j];
+                    g = viaGlobals(k); l = viaLocals(vals[i], vals[j], k);
+                    if (typeof g + ':' + g != typeof l + ':' + l)
+                        bad += i + ',' + j + ',' + k + ' ';
+                }
+            }
+        }
+        bad;
+    )";
+    NewContext();
+    EXPECT_EQ(Run(source), "str:");
+
+    const Program programs[] = {
+        // A jump into the middle of a fused run (the join after "?:") lands
+        // on intact instructions.
+        {"function f(c) { var a = 1; var a2 = 5; var b = 3; return (c ? a : a2) < b; } f(true) + ':' + f(false);",
+         "str:true:false"},
+        // Loops on a fused condition, with integers and then floats.
+        {"function f(n) { var s = 0; for (var i = 0; i < n; i++) s = s + i; return s; } f(100000) + ':' + f(2.5);",
+         "str:4999950000:3"},
+        {"function f(a) { var s = 0; var i = 0; var n = a.length; while (i < n && a[i] != 'x') { s = s + a[i]; i++; } "
+         "return s; } f([1, 2, 3, 'x', 5]) + ':' + f([1.5, 2]);",
+         "str:6:3.5"},
+    };
+    Check(programs);
+}
+
 } // namespace
 } // namespace zelph::test

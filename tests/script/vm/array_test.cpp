@@ -3,7 +3,9 @@
 #include "script/vm/array.h"
 #include "script/vm/collector.h"
 
+#include <cstdint>
 #include <list>
+#include <map>
 #include <random>
 
 namespace zelph::test {
@@ -172,6 +174,40 @@ TEST_F(Arrays, ManyElementsStayReachable)
     EXPECT_EQ(ok, 100000u);
     EXPECT_EQ(ArrayElementsByIndex(a).front().index, 0);
     EXPECT_EQ(ArrayElementsByIndex(a).back().index, 99999);
+}
+
+// Indices that share their low bits (multiples of a power of two), negative
+// ones and ones near the 64-bit limits all land in the table's probing runs;
+// none may shadow or lose another as the table grows and elements go.
+TEST_F(Arrays, SparseIndicesSharingLowBits)
+{
+    ArrayRecord* a = Rooted("sparse", 0);
+    std::map<std::int64_t, std::int64_t> model;
+    const std::int64_t strides[] = {8, 1024, 1048576, std::int64_t(1) << 40, -1, -4096};
+    std::int64_t n = 0;
+    for (std::int64_t stride : strides) {
+        for (std::int64_t k = 0; k < 300; ++k, ++n) {
+            ArraySet(ctx, a, Value::Integer(n), k * stride);
+            model[k * stride] = n;
+        }
+    }
+    for (std::int64_t k = 0; k < 50; ++k) {
+        ArraySet(ctx, a, Value::Integer(-k), INT64_MAX - k);
+        model[INT64_MAX - k] = -k;
+    }
+    for (std::int64_t k = 0; k < 300; k += 3) {
+        ArrayRemove(ctx, a, k * 1048576);
+        model.erase(k * 1048576);
+    }
+    Collect(ctx);
+    for (const auto& [index, value] : model) {
+        Value* v = ArrayGet(a, index);
+        ASSERT_TRUE(v) << index;
+        ASSERT_EQ(v->i, value) << index;
+    }
+    for (std::int64_t k = 0; k < 300; k += 3)
+        EXPECT_FALSE(ArrayGet(a, k * 1048576)) << k;
+    EXPECT_EQ(ArrayElementsByIndex(a).size(), model.size());
 }
 
 } // namespace

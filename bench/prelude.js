@@ -1,0 +1,2 @@
+// For the ECMAScript engines: the one built-in the programs use.
+function trace(x) { print(x); }
