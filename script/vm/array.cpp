@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace zelph {
 namespace {
@@ -14,12 +15,19 @@ using array_detail::Slot;
 
 constexpr std::uint32_t kFirstCapacity = 8;
 
-ElementTable* NewTable(Context* ctx, std::uint32_t capacity)
+// A table whose entries are not yet cleared.
+ElementTable* AllocTable(Context* ctx, std::uint32_t capacity)
 {
     auto* t = static_cast<ElementTable*>(HeapAlloc(ctx, sizeof(ElementTable) + std::size_t(capacity) * sizeof(ArrayElement)));
     t->capacity = capacity;
     t->count = 0;
     t->nextSeq = 1;
+    return t;
+}
+
+ElementTable* NewTable(Context* ctx, std::uint32_t capacity)
+{
+    ElementTable* t = AllocTable(ctx, capacity);
     std::memset(static_cast<void*>(t->Entries()), 0, std::size_t(capacity) * sizeof(ArrayElement));
     return t;
 }
@@ -28,6 +36,32 @@ void PutNew(ElementTable* t, const ArrayElement& element)
 {
     t->Entries()[Probe(t, element.index)] = element;
     ++t->count;
+}
+
+// The table at twice the capacity. An element in its own slot below the old
+// capacity keeps that slot (indices below the capacity are their own slots),
+// so the old entries are copied as they stand and only the others are placed
+// again.
+ElementTable* Grown(Context* ctx, ElementTable* t)
+{
+    const std::uint32_t old = t->capacity;
+    ElementTable* bigger = AllocTable(ctx, old * 2);
+    bigger->nextSeq = t->nextSeq;
+    bigger->count = t->count;
+    ArrayElement* e = bigger->Entries();
+    std::memcpy(static_cast<void*>(e), t->Entries(), std::size_t(old) * sizeof(ArrayElement));
+    std::memset(static_cast<void*>(e + old), 0, std::size_t(old) * sizeof(ArrayElement));
+    std::vector<ArrayElement> moved;
+    for (std::uint32_t i = 0; i < old; ++i) {
+        if (e[i].seq && e[i].index != static_cast<std::int64_t>(i)) {
+            moved.push_back(e[i]);
+            e[i].seq = 0;
+        }
+    }
+    bigger->count -= static_cast<std::uint32_t>(moved.size());
+    for (const ArrayElement& m : moved)
+        PutNew(bigger, m);
+    return bigger;
 }
 
 // A table with room for `count` elements at a load of at most 3/4.
@@ -76,20 +110,21 @@ ArrayRecord* NewArray(Context* ctx, std::int64_t length)
 void ArraySet(Context* ctx, ArrayRecord* a, const Value& v, std::int64_t index)
 {
     Value value = v;  // v may live in the table, which can move
-    if (Value* existing = ArrayGet(a, index)) {
-        *existing = value;
-        return;
-    }
     ElementTable* t = a->table;
     if (!t) {
         t = a->table = NewTable(ctx, kFirstCapacity);
-    } else if (t->count + 1 > t->capacity / 4 * 3) {
-        ElementTable* bigger = NewTable(ctx, t->capacity * 2);
-        bigger->nextSeq = t->nextSeq;
-        ArrayElement* e = t->Entries();
-        for (std::uint32_t i = 0; i < t->capacity; ++i)
-            if (e[i].seq)
-                PutNew(bigger, e[i]);
+    } else {
+        ArrayElement& e = t->Entries()[Probe(t, index)];
+        if (e.seq) {
+            e.value = value;
+            return;
+        }
+        if (t->count + 1 <= t->capacity / 4 * 3) {
+            e = {index, t->nextSeq++, value};
+            ++t->count;
+            return;
+        }
+        ElementTable* bigger = Grown(ctx, t);
         HeapFree(ctx, t);
         t = a->table = bigger;
     }
