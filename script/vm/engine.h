@@ -71,6 +71,10 @@ enum class RunOutcome { kNotRun, kFailed, kDone };
 std::optional<std::vector<std::uint8_t>> CompileText(Engine* engine, std::string_view text);
 std::optional<std::vector<std::uint8_t>> CompileSourceFile(Engine* engine, const std::string& path);
 
+// Every run loads the text or file as a module of its own. Its constants and
+// the Atoms it interns (also keys made at run time) stay in the context's
+// tables until the engine is destroyed: a host that runs generated text
+// without end (eval in a loop) grows them without bound.
 RunOutcome RunText(Engine* engine, const char* text);
 RunOutcome RunTextN(Engine* engine, const char* text, std::size_t length);
 RunOutcome RunSourceFile(Engine* engine, const std::string& path);
