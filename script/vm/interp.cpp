@@ -510,6 +510,7 @@ void Interpreter::Loop(Registers& r)
     std::int32_t a = 0;
     std::int64_t fusedLeft = 0, fusedRight = 0;  // a fused instruction's operands
     const std::uint32_t* fusedOp = nullptr;
+    Value* fusedRightSlot = nullptr;
 
 #define NEXT() goto* dispatch[*ip++ & 0xFF]
 #define OPERAND() (a = static_cast<std::int32_t>(*ip++))
@@ -1256,23 +1257,17 @@ op_FREEARG: {
 // Fused instructions (see fused.h). ip is at the first instruction's operand.
 // Each finds its right operand, then the shared part runs the operation on two
 // integers; anything else does what the first instruction, GETLOCAL, does.
-op_fused_local_local: {
+op_fused_local_local:
+    fusedRightSlot = fp - 4 - static_cast<std::int32_t>(ip[2]);
+    goto fused_two_slots;
+op_fused_local_arg:
+    fusedRightSlot = fp + 1 + static_cast<std::int32_t>(ip[2]);
+fused_two_slots: {
     Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
-    Value* right = fp - 4 - static_cast<std::int32_t>(ip[2]);
-    if (!InStack(left) || !InStack(right) || left->tag != kInteger || right->tag != kInteger)
+    if (!InStack(left) || !InStack(fusedRightSlot) || left->tag != kInteger || fusedRightSlot->tag != kInteger)
         goto op_GETLOCAL;
     fusedLeft = left->i;
-    fusedRight = right->i;
-    fusedOp = ip + 3;
-    goto fused_integer_operation;
-}
-op_fused_local_arg: {
-    Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
-    Value* right = fp + 1 + static_cast<std::int32_t>(ip[2]);
-    if (!InStack(left) || !InStack(right) || left->tag != kInteger || right->tag != kInteger)
-        goto op_GETLOCAL;
-    fusedLeft = left->i;
-    fusedRight = right->i;
+    fusedRight = fusedRightSlot->i;
     fusedOp = ip + 3;
     goto fused_integer_operation;
 }

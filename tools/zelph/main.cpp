@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,25 @@ std::string DefaultOutput(const std::string& path)
     return path + ".zpc";
 }
 
+// Compiles a source file in a fresh engine, its diagnostics on standard error:
+// the module bytes, or nothing with the exit status in `status`.
+std::optional<std::vector<std::uint8_t>> CompileForTool(const std::string& path, bool debug, int& status)
+{
+    EngineOptions options;
+    if (debug)
+        options.flags |= kEngineDebugInfo;
+    EnginePtr engine(CreateEngine(&options));
+    if (!engine) {
+        status = Usage("can't create the engine");
+        return std::nullopt;
+    }
+    auto bytes = CompileSourceFile(engine.get(), path);
+    PrintDiagnostics(engine->ctx.get());
+    if (!bytes)
+        status = kScriptFailed;
+    return bytes;
+}
+
 int Compile(const std::vector<std::string>& args)
 {
     bool debug = false;
@@ -264,16 +284,10 @@ int Compile(const std::vector<std::string>& args)
         std::fprintf(stderr, "zelph: can't open %s\n", path.c_str());
         return kUsage;
     }
-    EngineOptions options;
-    if (debug)
-        options.flags |= kEngineDebugInfo;
-    EnginePtr engine(CreateEngine(&options));
-    if (!engine)
-        return Usage("can't create the engine");
-    auto bytes = CompileSourceFile(engine.get(), path);
-    PrintDiagnostics(engine->ctx.get());
+    int status = kOk;
+    auto bytes = CompileForTool(path, debug, status);
     if (!bytes)
-        return kScriptFailed;
+        return status;
     if (out.empty())
         out = DefaultOutput(path);
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(out.c_str(), "wb"));
@@ -300,15 +314,10 @@ int Dis(const std::vector<std::string>& args)
         if (!(module = ReadModuleFile(path)))
             return kUsage;
     } else {
-        EngineOptions options;
-        options.flags |= kEngineDebugInfo;
-        EnginePtr engine(CreateEngine(&options));
-        if (!engine)
-            return Usage("can't create the engine");
-        auto bytes = CompileSourceFile(engine.get(), path);
-        PrintDiagnostics(engine->ctx.get());
+        int status = kOk;
+        auto bytes = CompileForTool(path, true, status);
         if (!bytes)
-            return kScriptFailed;
+            return status;
         module = ReadModuleFromMemory(*bytes);
     }
     std::string listing = Disassemble(*module);
