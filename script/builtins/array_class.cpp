@@ -1,5 +1,6 @@
 // Array: the type class of arrays.
 #include "script/builtins/array_join.h"
+#include "script/builtins/array_methods.h"
 #include "script/builtins/class_util.h"
 #include "script/builtins/registry.h"
 #include "script/vm/array.h"
@@ -8,36 +9,78 @@
 #include "script/vm/property.h"
 
 #include <cmath>
+#include <vector>
 
 namespace zelph {
 namespace {
 
-Atom LengthAtom(Context* ctx)
+// The class's private record: the Atoms of its members.
+struct ArrayAtoms {
+    Atom concat, join, pop, push, reverse, shift, slice, splice, sort, unshift, length;
+};
+
+const ArrayAtoms& Atoms(NativeClass* cls)
 {
-    return InternAtom(ctx, "length");
+    return *static_cast<const ArrayAtoms*>(cls->privateData);
 }
 
-int ArrayMethod(Context* ctx, NativeClass*, void* self, Atom name, Value* out, const Value*)
+// join(separator): "," without an argument, else ToString of the argument.
+Value Join(Context* ctx, ArrayRecord* a, const Value* args)
 {
-    const Value* a = Receiver(self);
+    if (ArgCount(args) < 1)
+        return ArrayJoin(ctx, a, u",");
+    ValueRoot separator(ctx, ToString(ctx, Arg(args, 0)));
+    return ArrayJoin(ctx, a, separator.value.s->View());
+}
+
+// The methods need a receiver; only toString also answers on the class.
+int ArrayMethod(Context* ctx, NativeClass* cls, void* self, Atom name, Value* out, const Value* args)
+{
+    const Value* receiver = Receiver(self);
     if (name == kAtomToString) {
-        *out = a ? ArrayJoin(ctx, a->a, u",") : StaticString(ctx, u"[object Array]");
+        *out = receiver ? ArrayJoin(ctx, receiver->a, u",") : StaticString(ctx, u"[object Array]");
         return 1;
     }
-    return 0;
+    if (!receiver)
+        return 0;
+    ArrayRecord* a = receiver->a;
+    const ArrayAtoms& atoms = Atoms(cls);
+    if (name == atoms.concat)
+        *out = ArrayConcat(ctx, a, args);
+    else if (name == atoms.join)
+        *out = Join(ctx, a, args);
+    else if (name == atoms.pop)
+        *out = ArrayPop(ctx, a);
+    else if (name == atoms.push)
+        *out = ArrayPush(ctx, a, args);
+    else if (name == atoms.reverse)
+        *out = ArrayReverse(ctx, a);
+    else if (name == atoms.shift)
+        *out = ArrayShift(ctx, a);
+    else if (name == atoms.slice)
+        *out = ArraySlice(ctx, a, args);
+    else if (name == atoms.splice)
+        *out = ArraySplice(ctx, a, args);
+    else if (name == atoms.sort)
+        *out = ArraySort(ctx, a, args);
+    else if (name == atoms.unshift)
+        *out = ArrayUnshift(ctx, a, args);
+    else
+        return 0;
+    return 1;
 }
 
 // Array(...) and new Array(...): one integer argument is the length of an
-// empty array; otherwise the arguments are the elements. A negative count
-// (how array literals call) always means elements. The array gets its property
-// object.
+// empty array (a negative one gives length 0); otherwise the arguments are the
+// elements. A negative count (how array literals call) always means elements.
+// The array gets its property object.
 void ArrayMake(Context* ctx, NativeClass*, const Value* args, Value* out)
 {
     std::int64_t n = ArgCount(args);
     ArrayRecord* a = NewArray(ctx);
     ValueRoot keep(ctx, Value::Array(a));
     if (n == 1 && Arg(args, 0).tag == kInteger) {
-        a->length = Arg(args, 0).i;
+        a->length = Arg(args, 0).i > 0 ? Arg(args, 0).i : 0;
     } else {
         std::int64_t count = n < 0 ? -n : n;
         for (std::int64_t i = 0; i < count; ++i)
@@ -56,17 +99,18 @@ void ArrayCall(Context* ctx, NativeClass* cls, void*, Value* out, const Value* a
 // Removes the elements at or above a new, smaller length.
 void Shorten(Context* ctx, ArrayRecord* a, std::int64_t length)
 {
-    for (const ArrayElement& e : ArrayElementsByIndex(a))
-        if (e.index >= length)
-            ArrayRemove(ctx, a, e.index);
+    std::vector<ArrayElement> beyond = ArrayElementsByIndex(a);
+    std::erase_if(beyond, [length](const ArrayElement& e) { return e.index < length; });
+    RemoveElements(ctx, a, beyond);
     a->length = length;
 }
 
-// length: read on arrays (and as 1 on the class); written with an integer or a
-// non-negative float.
-int ArrayProperty(Context* ctx, NativeClass*, void* self, Atom name, int isSet, Value* value)
+// length: read on arrays (and as 1 on the class); written with a non-negative
+// integer or a float from 0 to below 2^63 (truncated); other values, infinities
+// among them, are ignored.
+int ArrayProperty(Context* ctx, NativeClass* cls, void* self, Atom name, int isSet, Value* value)
 {
-    if (name != LengthAtom(ctx))
+    if (name != Atoms(cls).length)
         return 0;
     const Value* receiver = Receiver(self);
     if (!receiver) {
@@ -81,9 +125,9 @@ int ArrayProperty(Context* ctx, NativeClass*, void* self, Atom name, int isSet, 
         return 1;
     }
     std::int64_t length;
-    if (value->tag == kInteger)
+    if (value->tag == kInteger && value->i >= 0)
         length = value->i;
-    else if (value->tag == kFloat && value->f >= 0)
+    else if (value->tag == kFloat && value->f >= 0 && value->f < 9223372036854775808.0)
         length = TruncateToInt64(value->f);
     else
         return 1;  // ignored
@@ -102,6 +146,11 @@ void RegisterArray(Context* ctx)
     cls->call = ArrayCall;
     cls->construct = ArrayMake;
     cls->property = ArrayProperty;
+    cls->privateData = new ArrayAtoms{InternAtom(ctx, "concat"), InternAtom(ctx, "join"), InternAtom(ctx, "pop"),
+                                      InternAtom(ctx, "push"), InternAtom(ctx, "reverse"), InternAtom(ctx, "shift"),
+                                      InternAtom(ctx, "slice"), InternAtom(ctx, "splice"), InternAtom(ctx, "sort"),
+                                      InternAtom(ctx, "unshift"), InternAtom(ctx, "length")};
+    cls->freePrivate = [](void* data) { delete static_cast<ArrayAtoms*>(data); };
     ctx->typeClasses[kArray] = cls;
 }
 

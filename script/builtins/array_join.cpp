@@ -23,14 +23,25 @@ private:
     Context* ctx_;
 };
 
+// Appends count copies of the separator. The whole join result is limited to
+// the longest string (kMaxStringLength code units); a join that would pass it
+// raises "Out of memory" before building anything that long, so a huge length
+// costs one check, not a loop over it.
 void AppendSeparators(Context* ctx, std::u16string& out, std::u16string_view separator, std::int64_t count)
 {
     if (separator.empty() || count <= 0)
         return;
     if (static_cast<std::uint64_t>(count) > (kMaxStringLength - out.size()) / separator.size())
         RaiseError(ctx, "Out of memory");
-    for (std::int64_t i = 0; i < count; ++i)
-        out.append(separator);
+    const std::size_t start = out.size();
+    const std::size_t total = static_cast<std::size_t>(count) * separator.size();
+    out.reserve(start + total);
+    out.append(separator);
+    // Doubling: each step copies what is already there (no reallocation: reserved).
+    while (out.size() - start < total) {
+        std::size_t have = out.size() - start;
+        out.append(out, start, std::min(have, total - have));
+    }
 }
 
 } // namespace

@@ -12,6 +12,9 @@ std::span<const Registration> StandardRegistrations()
         RegisterNumber,
         RegisterString,
         RegisterObject,
+        // The host classes Dialogs to MovieClip come here, then the
+        // application's global functions, the URI functions among them.
+        RegisterUriFunctions,
     };
     return table;
 }

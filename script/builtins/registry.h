@@ -18,5 +18,7 @@ void RegisterFunction(Context* ctx);
 void RegisterNumber(Context* ctx);
 void RegisterString(Context* ctx);
 void RegisterObject(Context* ctx);
+// The URI functions, registered with the application's global functions.
+void RegisterUriFunctions(Context* ctx);
 
 } // namespace zelph

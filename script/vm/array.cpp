@@ -158,6 +158,12 @@ void ArrayDeleteShift(Context* ctx, ArrayRecord* a, std::int64_t index)
 {
     if (index >= a->length)
         return;
+    if (index < 0) {
+        // Below the elements that shift: only this one goes. (Renumbering
+        // would move element 0 to -1 and shorten the array.)
+        ArrayRemove(ctx, a, index);
+        return;
+    }
     std::vector<ArrayElement> elements = ArrayElementsInChainOrder(a);
     std::erase_if(elements, [index](const ArrayElement& e) { return e.index == index; });
     for (ArrayElement& e : elements)

@@ -37,8 +37,9 @@ Value* ArrayGet(ArrayRecord* a, std::int64_t index);
 void ArraySet(Context* ctx, ArrayRecord* a, const Value& v, std::int64_t index);
 // Removes the element at index; nothing else changes.
 void ArrayRemove(Context* ctx, ArrayRecord* a, std::int64_t index);
-// With index below the length: removes the element at index, moves every later
-// element down by one and shortens the length by one.
+// With 0 <= index < length: removes the element at index, moves every later
+// element down by one and shortens the length by one. A negative index only
+// removes its element.
 void ArrayDeleteShift(Context* ctx, ArrayRecord* a, std::int64_t index);
 // Adds delta to every index and to the length.
 void ArrayRenumber(Context* ctx, ArrayRecord* a, std::int64_t delta);

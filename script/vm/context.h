@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <memory>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelph {
@@ -60,6 +60,11 @@ inline constexpr std::uint32_t kOptionWarnUndefined = 4;
 // from native code.
 using FunctionCaller = bool (*)(Context* ctx, const Value* self, const Value& callee, const Value* args);
 
+// Compiles text with the compile options and runs it as a module of its own in
+// the context (the engine provides it); true when it compiled and ran to its
+// end.
+using TextRunner = bool (*)(Context* ctx, std::string_view text, std::uint32_t compileOptions);
+
 // One class registration run by CreateContext, in table order.
 using Registration = void (*)(Context* ctx);
 
@@ -69,6 +74,7 @@ struct Context {
     std::uint32_t options2 = 0;
 
     FunctionCaller callFunction = nullptr;
+    TextRunner runText = nullptr;
 
     std::vector<Value> constants;  // every loaded module appends its constants
     // Text of the string constants (static strings refer to it).
@@ -148,6 +154,25 @@ private:
 
 public:
     Value value;
+};
+
+// Keeps every Value of a vector alive across calls back into the VM. The vector
+// must keep its size (and so its storage) while rooted; scoped like ValueRoot.
+class ValuesRoot {
+public:
+    ValuesRoot(Context* ctx, const std::vector<Value>& values) : ctx_(ctx), count_(values.size())
+    {
+        ctx_->tempRoots.reserve(ctx_->tempRoots.size() + count_);  // the pushes below cannot fail
+        for (const Value& v : values)
+            ctx_->tempRoots.push_back(&v);
+    }
+    ~ValuesRoot() { ctx_->tempRoots.resize(ctx_->tempRoots.size() - count_); }
+    ValuesRoot(const ValuesRoot&) = delete;
+    ValuesRoot& operator=(const ValuesRoot&) = delete;
+
+private:
+    Context* ctx_;
+    std::size_t count_;
 };
 
 // Counts a level of native recursion; beyond kMaxNativeDepth, "stack overflow".

@@ -41,6 +41,13 @@ RunOutcome RunModuleBytes(Context* ctx, const std::vector<std::uint8_t>& bytes)
     return module ? Load(ctx, *module) : RunOutcome::kNotRun;
 }
 
+RunOutcome RunTextIn(Context* ctx, std::string_view text, std::uint32_t compileOptions)
+{
+    BeginRun(ctx);
+    auto bytes = CompileString(ctx, text, compileOptions);
+    return bytes ? RunModuleBytes(ctx, *bytes) : RunOutcome::kNotRun;
+}
+
 bool EndsWithNoCase(const std::string& path, const char* extension)
 {
     std::size_t dot = path.rfind('.');
@@ -99,6 +106,9 @@ Engine* CreateEngine(const EngineOptions* options)
     ctx->hookData = o.hookData;
     ctx->hostWord1 = o.hostWord1;
     ctx->hostWord2 = o.hostWord2;
+    ctx->runText = [](Context* c, std::string_view text, std::uint32_t compileOptions) {
+        return RunTextIn(c, text, compileOptions) == RunOutcome::kDone;
+    };
     if (!ProtectedRun(engine.get(), [&] { DefineEvalFunctions(engine.get()); }))
         return nullptr;
     return engine.release();
@@ -121,16 +131,12 @@ std::optional<std::vector<std::uint8_t>> CompileSourceFile(Engine* engine, const
 
 RunOutcome RunText(Engine* engine, const char* text)
 {
-    Context* ctx = engine->ctx.get();
-    BeginRun(ctx);
-    auto bytes = CompileText(engine, text);
-    return bytes ? RunModuleBytes(ctx, *bytes) : RunOutcome::kNotRun;
+    return RunTextIn(engine->ctx.get(), text, CompileOptionsOf(engine->options));
 }
 
 RunOutcome RunTextN(Engine* engine, const char* text, std::size_t length)
 {
-    std::string copy(text, length);
-    return RunText(engine, copy.c_str());
+    return RunTextIn(engine->ctx.get(), std::string_view(text, length), CompileOptionsOf(engine->options));
 }
 
 RunOutcome RunSourceFile(Engine* engine, const std::string& path)

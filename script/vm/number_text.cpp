@@ -9,6 +9,7 @@
 namespace zelph {
 namespace {
 
+// A digit's value (0 to 35), or -1 for a character that is no digit.
 int DigitValue(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
@@ -17,7 +18,7 @@ int DigitValue(char16_t c)
         return c - u'a' + 10;
     if (c >= u'A' && c <= u'Z')
         return c - u'A' + 10;
-    return 99;
+    return -1;
 }
 
 void StripZeros(std::string& digits)
@@ -134,7 +135,7 @@ IntegerScan ScanInteger(std::u16string_view text, std::int64_t radix)
     bool fits = true;
     for (; i < n; ++i) {
         int d = DigitValue(text[i]);
-        if (d >= radix)
+        if (d < 0 || d >= radix)  // radixes above 36 take every digit, never other text
             break;
         approx = approx * static_cast<double>(radix) + d;
         if (fits) {

@@ -110,6 +110,11 @@ TEST_F(Arrays, DeleteShiftMovesLaterElementsDown)
     EXPECT_EQ(ArrayGet(a, 2), nullptr);
     ArrayDeleteShift(ctx, a, 5);  // not below the length: nothing
     EXPECT_EQ(a->length, 2);
+    ArraySet(ctx, a, Value::Integer(-7), -1);
+    ArrayDeleteShift(ctx, a, -1);  // a negative index: only that element goes
+    EXPECT_EQ(a->length, 2);
+    EXPECT_EQ(ArrayGet(a, -1), nullptr);
+    EXPECT_EQ(ArrayGet(a, 0)->i, 2);
     ArrayRenumber(ctx, a, 10);
     EXPECT_EQ(a->length, 12);
     EXPECT_EQ(ArrayGet(a, 11)->i, 3);
@@ -133,7 +138,10 @@ TEST_F(Arrays, ChainOrderMatchesTheChainModel)
             model.Remove(index);
             break;
         case 1:
-            if (index < length) {
+            if (index < 0) {
+                ArrayDeleteShift(ctx, a, index);
+                model.Remove(index);
+            } else if (index < length) {
                 ArrayDeleteShift(ctx, a, index);
                 model.Renumber([index](std::int64_t k) { return k > index ? k - 1 : k; }, index, true);
                 --length;
