@@ -3,7 +3,7 @@
 Lua 5.4), checks that they all print the same checksum, and prints the median
 run times and the geometric-mean ratios of zelph to each peer.
 
-usage: compare.py ZELPH [RUNS]
+usage: compare.py ZELPH [RUNS [PROGRAM...]]
 """
 import math
 import os
@@ -32,6 +32,8 @@ def main():
     with open(os.path.join(HERE, "prelude.js")) as f:
         prelude = f.read()
     names = sorted(n[:-3] for n in os.listdir(PROGRAMS) if n.endswith(".js"))
+    if len(sys.argv) > 3:
+        names = [n for n in names if n in sys.argv[3:]]
     engines = ["zelph", "duktape", "mujs", "lua"]
     medians = {}
     with tempfile.TemporaryDirectory() as scratch:

@@ -410,6 +410,8 @@ void SetElement(Context* ctx, const Value& value, const Value& container, const 
         }
         if (key.i >= s->length)
             ResizeStringInPlace(ctx, s, static_cast<std::uint32_t>(key.i) + 1, u' ');
+        else
+            OwnStringText(ctx, s);
         s->text[key.i] = unit;
         return;
     }

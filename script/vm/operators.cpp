@@ -103,15 +103,7 @@ Value AddSlow(Context* ctx, const Value& a, const Value& b)
     if (a.tag == kString || b.tag == kString) {
         ValueRoot left(ctx, ToString(ctx, a));
         ValueRoot right(ctx, ToString(ctx, b));
-        const StringRecord* l = left.value.s;
-        const StringRecord* r = right.value.s;
-        std::uint64_t length = std::uint64_t(l->length) + r->length;
-        if (length > kMaxStringLength)
-            RaiseError(ctx, "Out of memory");
-        StringRecord* s = NewStringOfLength(ctx, static_cast<std::uint32_t>(length));
-        std::memcpy(s->text, l->text, std::size_t(l->length) * 2);
-        std::memcpy(s->text + l->length, r->text, std::size_t(r->length) * 2);
-        return Value::String(s);
+        return ConcatStrings(ctx, left.value.s, right.value.s);
     }
     Value x = Prepare(ctx, a), y = Prepare(ctx, b);
     if (x.tag == kNaN || y.tag == kNaN)

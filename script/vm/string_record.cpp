@@ -68,10 +68,75 @@ int CompareStrings(const StringRecord* a, const StringRecord* b)
     return CompareText(a->View(), b->View());
 }
 
+namespace {
+
+// Results at least this long get a buffer with room to grow.
+constexpr std::uint32_t kBufferThreshold = 32;
+
+std::uint32_t& BufferUsed(char16_t* text)
+{
+    return *reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(text) + BlockSize(text) - 4);
+}
+
+std::size_t BufferCapacity(char16_t* text)
+{
+    return (BlockSize(text) - 4) / 2;
+}
+
+StringRecord* NewBufferString(Context* ctx, char16_t* text, std::uint32_t length)
+{
+    auto* s = static_cast<StringRecord*>(HeapAlloc(ctx, sizeof(StringRecord)));
+    s->flags = kStringBuffer;
+    s->length = length;
+    s->text = text;
+    s->props = nullptr;
+    return s;
+}
+
+} // namespace
+
+Value ConcatStrings(Context* ctx, const StringRecord* l, const StringRecord* r)
+{
+    const std::uint64_t length = std::uint64_t(l->length) + r->length;
+    if (length > kMaxStringLength)
+        RaiseError(ctx, "Out of memory");
+    const auto n = static_cast<std::uint32_t>(length);
+    if ((l->flags & kStringBuffer) && BufferUsed(l->text) == l->length && BufferCapacity(l->text) >= n) {
+        // r's text is l's buffer at most up to l's length: nothing it reads is
+        // written here.
+        std::memcpy(l->text + l->length, r->text, std::size_t(r->length) * 2);
+        BufferUsed(l->text) = n;
+        return Value::String(NewBufferString(ctx, l->text, n));
+    }
+    if (n < kBufferThreshold) {
+        StringRecord* s = NewStringOfLength(ctx, n);
+        std::memcpy(s->text, l->text, std::size_t(l->length) * 2);
+        std::memcpy(s->text + l->length, r->text, std::size_t(r->length) * 2);
+        return Value::String(s);
+    }
+    const std::size_t room = std::min<std::size_t>(std::size_t(n) * 2, kMaxStringLength);
+    auto* text = static_cast<char16_t*>(HeapAlloc(ctx, room * 2 + 4));
+    std::memcpy(text, l->text, std::size_t(l->length) * 2);
+    std::memcpy(text + l->length, r->text, std::size_t(r->length) * 2);
+    BufferUsed(text) = n;
+    return Value::String(NewBufferString(ctx, text, n));
+}
+
+void OwnStringText(Context* ctx, StringRecord* s)
+{
+    if (!(s->flags & kStringBuffer))
+        return;
+    auto* text = static_cast<char16_t*>(HeapAlloc(ctx, std::max<std::size_t>(std::size_t(s->length) * 2, 2)));
+    std::memcpy(text, s->text, std::size_t(s->length) * 2);
+    s->text = text;
+    s->flags &= ~kStringBuffer;
+}
+
 void ResizeStringInPlace(Context* ctx, StringRecord* s, std::uint32_t length, char16_t fill)
 {
     if (length > kMaxStringLength)
         RaiseError(ctx, "Out of memory");
+    OwnStringText(ctx, s);
     std::size_t capacity = (s->flags & kStringInlineText) ? (BlockSize(s) - sizeof(StringRecord)) / 2
                                                            : BlockSize(s->text) / 2;
     if (length > capacity) {

@@ -18,6 +18,11 @@ namespace zelph {
 
 inline constexpr std::uint32_t kStringStatic = 1;
 inline constexpr std::uint32_t kStringInlineText = 2;  // text lives in the record's own block
+// The text lives in a growable buffer that other strings may share: each is a
+// prefix of it. The buffer's last 4 bytes hold how many code units are in
+// use; a string whose length is that count may be extended by writing after
+// it. A shared text is copied before it is changed in place.
+inline constexpr std::uint32_t kStringBuffer = 4;
 
 struct StringRecord {
     std::uint32_t flags;
@@ -47,5 +52,14 @@ int CompareText(std::u16string_view a, std::u16string_view b);
 // Changes a non-static string in place to the given length (new units are
 // filled with fill); raises "Out of memory" past the string limit.
 void ResizeStringInPlace(Context* ctx, StringRecord* s, std::uint32_t length, char16_t fill);
+// Gives a string whose text may be shared a copy of its own, so that it can
+// be changed in place.
+void OwnStringText(Context* ctx, StringRecord* s);
+
+// l followed by r. When l is the longest string of its buffer and the buffer
+// has room, r is written after it and the result shares the buffer (so a
+// string built by repeated appends costs the appended text, not the whole
+// text each time); longer results get a buffer with room to grow.
+Value ConcatStrings(Context* ctx, const StringRecord* l, const StringRecord* r);
 
 } // namespace zelph

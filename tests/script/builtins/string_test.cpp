@@ -168,6 +168,36 @@ TEST_F(StringTest, MethodsOtherThanTheClassFormsNeedAReceiver)
     Check(cases);
 }
 
+// Concatenation appends into a buffer that strings built from the same text
+// share; no string may see what is appended to another, or a change made in
+// place to another.
+TEST_F(StringTest, ConcatenatedStringsNeverSeeEachOther)
+{
+    const ScriptCase cases[] = {
+        {"a = ''; for (i = 0; i < 40; i++) a += 'x'; b = a; a += 'Y'; b += 'Z'; "
+         "a.substring(38) + '|' + b.substring(38) + '|' + a.length + b.length;",
+         "\"xxY|xxZ|4141\""},
+        {"a = ''; for (i = 0; i < 40; i++) a += 'x'; b = a + 'B'; c = a + 'C'; d = b + 'D'; "
+         "b.substring(39) + c.substring(39) + d.substring(39);",
+         "\"xBxCxBD\""},
+        // Changes in place copy a shared text first.
+        {"a = ''; for (i = 0; i < 40; i++) a += 'x'; b = a + 'y'; a[0] = 'Q'; b[1] = 'R'; "
+         "a.substring(0, 3) + '|' + b.substring(0, 3) + '|' + b.substring(39);",
+         "\"Qxx|xRx|xy\""},
+        {"a = ''; for (i = 0; i < 40; i++) a += 'x'; b = a + ''; a[45] = 'E'; "
+         "a.length + ':' + b.length + ':' + a.substring(40) + ':' + (b + 'k').substring(39);",
+         "\"46:40:     E:xk\""},
+        {"a = ''; for (i = 0; i < 40; i++) a += 'x'; b = a + 'y'; b[50] = 'F'; c = a + 'z'; "
+         "c.substring(38) + '|' + b.substring(38, 42);",
+         "\"xxz|xxy \""},
+        {"s = 'abcdefghijklmnopqrstuvwxyz0123456789'; t = s + s; u = t + t; u.length + u.substring(70, 74);",
+         "\"14489ab\""},
+        // A long build stays linear: 200000 appends.
+        {"s = ''; for (i = 0; i < 200000; i++) s += 'ab'; s.length + s.substring(399998);", "\"400000ab\""},
+    };
+    Check(cases);
+}
+
 TEST_F(StringPieceTest, Slice)
 {
     const ScriptCase cases[] = {
