@@ -100,16 +100,29 @@ void ForEachBlock(HeapState& heap, Fn&& fn)
     }
 }
 
+// Runs the finalizers of the unmarked blocks of one kind (late or not). Only
+// the blocks that have one are visited, not the whole heap.
 void RunFinalizers(HeapState& heap, bool late)
 {
-    ForEachBlock(heap, [late](char* p, std::uint64_t& header, char*) {
+    // By index: a finalizer may free blocks, which clears their entries.
+    for (std::size_t i = 0; i < heap.finalizable.size(); ++i) {
+        char* p = static_cast<char*>(heap.finalizable[i]);
+        if (!p)
+            continue;
+        std::uint64_t& header = Header(p);
         if ((header & (kMarkBit | kFinalBit)) == kFinalBit && bool(header & kLateBit) == late) {
             header &= ~(kFinalBit | kLateBit);
             Finalizer fn = *reinterpret_cast<Finalizer*>(p);
             if (fn)
                 fn(p);
         }
-    });
+    }
+}
+
+// Drops the entries of blocks whose finalizer has run or that were freed.
+void CompactFinalizable(HeapState& heap)
+{
+    std::erase_if(heap.finalizable, [](void* p) { return !p || !(Header(p) & kFinalBit); });
 }
 
 } // namespace
@@ -151,6 +164,7 @@ void* HeapAllocFinal(Context* ctx, std::size_t n)
     n = std::max(n, sizeof(Finalizer));
     void* p = HeapAlloc(ctx, n);
     std::memset(p, 0, n);
+    ctx->heap.finalizable.push_back(p);  // before the bit: a failed push leaves none
     Header(p) |= kFinalBit;
     return p;
 }
@@ -162,8 +176,14 @@ void SetLateFinalizer(void* block)
 
 void HeapFree(Context* ctx, void* block)
 {
-    if (block)
-        PushFree(ctx->heap, block, BlockSize(block));
+    if (!block)
+        return;
+    if (Header(block) & kFinalBit) {  // rare: its finalizer will never run
+        Header(block) &= ~(kFinalBit | kLateBit);
+        auto& list = ctx->heap.finalizable;
+        std::replace(list.begin(), list.end(), block, static_cast<void*>(nullptr));
+    }
+    PushFree(ctx->heap, block, BlockSize(block));
 }
 
 void* HeapRealloc(Context* ctx, void* block, std::size_t n)
@@ -211,6 +231,7 @@ std::size_t Sweep(Context* ctx)
     // class descriptors their finalize operations read.
     RunFinalizers(heap, false);
     RunFinalizers(heap, true);
+    CompactFinalizable(heap);
 
     std::size_t live = 0;
     char* run = nullptr;  // start of the current run of unmarked blocks

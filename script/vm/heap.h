@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zelph {
 
@@ -37,6 +38,8 @@ struct HeapState {
     std::size_t allocatedSinceCollect = 0;
     std::size_t freeBytes = 0;
     std::size_t collections = 0;
+    // Blocks with a finalizer not yet run, in allocation order (null: freed).
+    std::vector<void*> finalizable;
 };
 
 // The size class of a payload size: 0 below 8, else floor(log2 s) - 2, at most 19.
