@@ -12,12 +12,15 @@ namespace zelph {
 std::span<const Registration> StandardRegistrations();
 
 void RegisterGlobalFunctions(Context* ctx);
+void RegisterDate(Context* ctx);
+void RegisterMath(Context* ctx);
 void RegisterArray(Context* ctx);
 void RegisterBoolean(Context* ctx);
 void RegisterFunction(Context* ctx);
 void RegisterNumber(Context* ctx);
 void RegisterString(Context* ctx);
 void RegisterObject(Context* ctx);
+void RegisterRegExp(Context* ctx);
 // The URI functions, registered with the application's global functions.
 void RegisterUriFunctions(Context* ctx);
 
