@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <string_view>
 
 namespace zelph {
@@ -63,6 +64,14 @@ struct MathAtoms {
     Atom constants[kConstantCount];
 };
 
+// A library result as a float. A NaN result becomes the negative quiet NaN
+// ("-1.#IND") whatever sign the runtime library gave it, so the text is the
+// same on every target.
+Value Result(double r)
+{
+    return Value::Float(std::isnan(r) ? std::copysign(std::numeric_limits<double>::quiet_NaN(), -1.0) : r);
+}
+
 // An argument as a double; nothing for a missing argument or NaN.
 bool NumberArg(Context* ctx, const Value* args, std::int64_t i, double* x, bool* integer = nullptr)
 {
@@ -104,7 +113,7 @@ Value Pow(Context* ctx, const Value* args)
     double r = std::pow(x, y);
     if (xInteger && yInteger && std::fabs(r) < 9007199254740992.0)
         return Value::Integer(static_cast<std::int64_t>(r));
-    return Value::Float(r);
+    return Result(r);
 }
 
 // round: floor(x + 0.5) as a signed 32-bit integer; infinities stay floats.
@@ -127,13 +136,13 @@ Value RunMethod(Context* ctx, const MathMethod& m, const Value* args)
     switch (m.op) {
     case MathOp::kUnary: {
         double x;
-        return NumberArg(ctx, args, 0, &x) ? Value::Float(m.fn(x)) : Value::NaN();
+        return NumberArg(ctx, args, 0, &x) ? Result(m.fn(x)) : Value::NaN();
     }
     case MathOp::kAtan2: {
         double y, x;
         if (!NumberArg(ctx, args, 0, &y) || !NumberArg(ctx, args, 1, &x))
             return Value::NaN();
-        return Value::Float(std::atan2(y, x));
+        return Result(std::atan2(y, x));
     }
     case MathOp::kMax: return Extreme(ctx, args, true);
     case MathOp::kMin: return Extreme(ctx, args, false);

@@ -16,6 +16,9 @@ TEST_F(MathTest, FunctionsGiveFloatsAndNaNForMissingOrNonNumbers)
         {"Math.floor(2) + ' ' + Math.floor(-2.5) + ' ' + Math.ceil(2.1) + ' ' + Math.abs('-4');", "\"2 -3 3 4\""},
         {"Math.sqrt(2);", "1.4142135623730951f"},
         {"Math.sqrt(-1) + ' ' + Math.log(0);", "\"-1.#IND -1.#INF\""},  // passed through as floats
+        // NaN results print the same on every target.
+        {"Math.log(-1) + ' ' + Math.acos(2) + ' ' + Math.asin(-2) + ' ' + Math.pow(-8, 1 / 3) + ' ' + Math.sin(1 / 0);",
+         "\"-1.#IND -1.#IND -1.#IND -1.#IND -1.#IND\""},
         {"Math.sin(0) + Math.cos(0) + Math.tan(0) + Math.exp(0) + Math.atan(0);", "2f"},
         {"Math.acos(1) + Math.asin(0);", "0f"},
         {"Math.sqrt();", "NaN"},
