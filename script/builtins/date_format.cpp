@@ -46,6 +46,16 @@ std::int64_t ShownYear(double year)
     return y <= 0 ? 1 - y : y;
 }
 
+// "hh:mm:ss".
+void AppendClock(std::u16string& out, const DateFields& f)
+{
+    AppendNumber(out, f.hours, 2);
+    out += u':';
+    AppendNumber(out, f.minutes, 2);
+    out += u':';
+    AppendNumber(out, f.seconds, 2);
+}
+
 } // namespace
 
 std::u16string FormatDateLocal(double t, double zoneMs)
@@ -62,11 +72,7 @@ std::u16string FormatDateLocal(double t, double zoneMs)
     out += u' ';
     AppendNumber(out, f.date, 2);
     out += u' ';
-    AppendNumber(out, f.hours, 2);
-    out += u':';
-    AppendNumber(out, f.minutes, 2);
-    out += u':';
-    AppendNumber(out, f.seconds, 2);
+    AppendClock(out, f);
     Append(out, " GMT");
     AppendNumber(out, zone, 4, true);
     out += u' ';
@@ -88,11 +94,7 @@ std::u16string FormatDateUtc(double t)
     out += u' ';
     AppendNumber(out, ShownYear(f.year), 4);
     out += u' ';
-    AppendNumber(out, f.hours, 2);
-    out += u':';
-    AppendNumber(out, f.minutes, 2);
-    out += u':';
-    AppendNumber(out, f.seconds, 2);
+    AppendClock(out, f);
     Append(out, " GMT");
     if (f.year <= 0)
         Append(out, " B.C.");
