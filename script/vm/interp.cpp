@@ -512,7 +512,10 @@ void Interpreter::Loop(Registers& r)
     std::int32_t a = 0;
     std::int64_t fusedLeft = 0, fusedRight = 0;  // a fused instruction's operands
     const std::uint32_t* fusedOp = nullptr;
-    Value* fusedRightSlot = nullptr;
+    const Value* fusedRightSlot = nullptr;
+    double fusedLeftFloat = 0, fusedRightFloat = 0;
+    Value fusedResult;
+    bool fusedCondition = false;
 
 #define NEXT() goto* dispatch[*ip++ & 0xFF]
 #define OPERAND() (a = static_cast<std::int32_t>(*ip++))
@@ -1261,36 +1264,47 @@ op_FREEARG: {
 // integers; anything else does what the first instruction, GETLOCAL, does.
 op_fused_local_local:
     fusedRightSlot = fp - 4 - static_cast<std::int32_t>(ip[2]);
-    goto fused_two_slots;
+    if (!InStack(fusedRightSlot))
+        goto op_GETLOCAL;
+    goto fused_two_values;
 op_fused_local_arg:
     fusedRightSlot = fp + 1 + static_cast<std::int32_t>(ip[2]);
-fused_two_slots: {
-    Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
-    if (!InStack(left) || !InStack(fusedRightSlot) || left->tag != kInteger || fusedRightSlot->tag != kInteger)
+    if (!InStack(fusedRightSlot))
         goto op_GETLOCAL;
-    fusedLeft = left->i;
-    fusedRight = fusedRightSlot->i;
-    fusedOp = ip + 3;
-    goto fused_integer_operation;
-}
-op_fused_local_const: {
-    Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
-    const Value& right = ctx->constants[ip[2]];
-    if (!InStack(left) || left->tag != kInteger || right.tag != kInteger)
+    goto fused_two_values;
+op_fused_local_const:
+    fusedRightSlot = &ctx->constants[ip[2]];
+fused_two_values: {
+    // Two integers, or two numbers as doubles; anything else unfused.
+    const Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    const Value* right = fusedRightSlot;
+    if (!InStack(left))
         goto op_GETLOCAL;
-    fusedLeft = left->i;
-    fusedRight = right.i;
     fusedOp = ip + 3;
-    goto fused_integer_operation;
+    if (left->tag == kInteger && right->tag == kInteger) {
+        fusedLeft = left->i;
+        fusedRight = right->i;
+        goto fused_integer_operation;
+    }
+    if (!NUMBER_TAG(left->tag) || !NUMBER_TAG(right->tag))
+        goto op_GETLOCAL;
+    fusedLeftFloat = NUMBER_AS_DOUBLE(*left);
+    fusedRightFloat = NUMBER_AS_DOUBLE(*right);
+    goto fused_float_operation;
 }
 op_fused_local_small: {
     Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
-    if (!InStack(left) || left->tag != kInteger)
+    if (!InStack(left) || !NUMBER_TAG(left->tag))
         goto op_GETLOCAL;
-    fusedLeft = left->i;
     fusedRight = OP_PUSH0 - static_cast<std::int32_t>(ip[1] & 0xFF);
     fusedOp = ip + 2;
-    goto fused_integer_operation;
+    if (left->tag == kInteger) {
+        fusedLeft = left->i;
+        goto fused_integer_operation;
+    }
+    fusedLeftFloat = left->f;
+    fusedRightFloat = static_cast<double>(fusedRight);
+    goto fused_float_operation;
 }
 op_fused_increment: {
     Value* local = fp - 4 - static_cast<std::int32_t>(ip[0]);
@@ -1311,21 +1325,42 @@ op_fused_element: {
     PUSH(element ? *element : Value());
     NEXT();
 }
+// fusedOp: the operation's slot. An arithmetic result may go straight into a
+// SETLOCAL after it, a comparison straight into a JZ or JF or a "&&".
 fused_integer_operation: {
-    // fusedOp: the operation's slot. An arithmetic result may go straight into
-    // a SETLOCAL after it, a comparison straight into a JZ or JF.
-    const std::uint32_t* q = fusedOp;
-    std::int64_t x = fusedLeft, y = fusedRight;
-    bool condition;
-    switch (*q & 0xFF) {
-    case OP_ADD: x = WrapAdd(x, y); goto fused_arithmetic;
-    case OP_SUB: x = WrapSub(x, y); goto fused_arithmetic;
-    case OP_MUL: x = WrapMul(x, y); goto fused_arithmetic;
-    case OP_LT: condition = x < y; break;
-    case OP_LE: condition = x <= y; break;
-    case OP_GT: condition = x > y; break;
-    default: condition = x >= y; break;  // GE
+    const std::int64_t x = fusedLeft, y = fusedRight;
+    switch (*fusedOp & 0xFF) {
+    case OP_ADD: fusedResult = Value::Integer(WrapAdd(x, y)); goto fused_result;
+    case OP_SUB: fusedResult = Value::Integer(WrapSub(x, y)); goto fused_result;
+    case OP_MUL: fusedResult = Value::Integer(WrapMul(x, y)); goto fused_result;
+    case OP_LT: fusedCondition = x < y; goto fused_condition;
+    case OP_LE: fusedCondition = x <= y; goto fused_condition;
+    case OP_GT: fusedCondition = x > y; goto fused_condition;
+    default: fusedCondition = x >= y; goto fused_condition;  // GE
     }
+}
+fused_float_operation: {
+    // A NaN result goes unfused: the slow path decides between a NaN float
+    // and the NaN value.
+    const double x = fusedLeftFloat, y = fusedRightFloat;
+    double r;
+    switch (*fusedOp & 0xFF) {
+    case OP_ADD: r = x + y; break;
+    case OP_SUB: r = x - y; break;
+    case OP_MUL: r = x * y; break;
+    case OP_LT: fusedCondition = x < y; goto fused_condition;
+    case OP_LE: fusedCondition = x <= y; goto fused_condition;
+    case OP_GT: fusedCondition = x > y; goto fused_condition;
+    default: fusedCondition = x >= y; goto fused_condition;  // GE
+    }
+    if (r != r)
+        goto op_GETLOCAL;
+    fusedResult = Value::Float(r);
+    goto fused_result;
+}
+fused_condition: {
+    const std::uint32_t* q = fusedOp;
+    const bool condition = fusedCondition;
     if ((q[1] & 0xFF) == OP_JZ || (q[1] & 0xFF) == OP_JF) {
         ip = q + 3;
         if (!condition)
@@ -1345,17 +1380,19 @@ fused_integer_operation: {
     ip = q + 1;
     PUSH(Value::Boolean(condition));
     NEXT();
-fused_arithmetic:
+}
+fused_result: {
+    const std::uint32_t* q = fusedOp;
     if ((q[1] & 0xFF) == OP_SETLOCAL) {
         Value* target = fp - 4 - static_cast<std::int32_t>(q[2]);
         if (InStack(target)) {
-            *target = Value::Integer(x);
+            *target = fusedResult;
             ip = q + 3;
             NEXT();
         }
     }
     ip = q + 1;
-    PUSH(Value::Integer(x));
+    PUSH(fusedResult);
     NEXT();
 }
 op_bad:

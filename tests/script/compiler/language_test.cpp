@@ -156,15 +156,17 @@ TEST_F(LanguageTest, JumpsOutOfStatementsLeaveTheStackBalanced)
     Check(programs);
 }
 
-// Runs of simple instructions on locals are fused when linked, with an
-// integer fast path. Every operand pair must give what the unfused globals
+// Runs of simple instructions on locals are fused when linked, with integer
+// and floating fast paths. Every operand pair must give what the unfused globals
 // give, whether the pair takes the fast path or falls back to the first
 // instruction; the result is the list of pairs that differ.
 TEST_F(LanguageTest, FusedInstructionsAgreeWithUnfusedCode)
 {
     const char* source = R"(
         m = 4611686018427387904;
-        vals = [0, 1, -1, 7, 2.5, -0.5, 0 / 0, 'a', '3', true, null, undefined, m + (m - 1), -m - m, [4, 5], {}];
+        inf = 1 / 0;
+        vals = [0, 1, -1, 7, 2.5, -0.5, 0 / 0, inf, -inf, inf - inf, 1e300, 'a', '3', true, null, undefined,
+                m + (m - 1), -m - m, [4, 5], {}];
         function viaGlobals(k) {
             switch (k) {
             case 0: return gx + gy; case 1: return gx - gy; case 2: return gx * gy;
@@ -172,6 +174,8 @@ TEST_F(LanguageTest, FusedInstructionsAgreeWithUnfusedCode)
             case 4: return gx <= gy && true; case 5: return gx > gy;
             case 6: while (gx >= gy) return true; return false; case 7: return gx + 100; case 8: return gx - 2.5;
             case 9: return gx * 3; case 10: return gx[gy]; case 11: gx++; return gx;
+            case 12: return gx - 2; case 13: if (gx > 1) return true; return false;
+            case 14: return gx * gy * gx;
             }
         }
         function viaLocals(x, y, k) {
@@ -189,12 +193,15 @@ TEST_F(LanguageTest, FusedInstructionsAgreeWithUnfusedCode)
             case 9: r = a * 3; return r;
             case 10: return a[b];
             case 11: a++; return a;
+            case 12: return a - 2;
+            case 13: if (a > 1) return true; return false;
+            case 14: r = a * b; r = r * a; return r;
             }
         }
         bad = '';
         for (i = 0; i < vals.length; i++) {
             for (j = 0; j < vals.length; j++) {
-                for (k = 0; k < 12; k++) {
+                for (k = 0; k < 15; k++) {
                     gx = vals[i]; gy = vals[j];
                     g = viaGlobals(k); l = viaLocals(vals[i], vals[j], k);
                     if (typeof g + ':' + g != typeof l + ':' + l)
