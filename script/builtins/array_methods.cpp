@@ -1,11 +1,13 @@
 // concat, pop, push, reverse, shift, slice, splice and unshift.
 #include "script/builtins/array_methods.h"
 
+#include "script/builtins/class_util.h"
 #include "script/vm/array.h"
 #include "script/vm/native_class.h"
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,22 +24,14 @@ std::int64_t Extent(const ArrayRecord* a)
     return a->length > 0 ? a->length : 0;
 }
 
-// Argument i when it is an integer argument: its low 32 bits as a signed number.
-bool IntegerArg(const Value* args, std::int64_t i, std::int64_t* out)
-{
-    if (ArgCount(args) <= i || Arg(args, i).tag != kInteger)
-        return false;
-    *out = static_cast<std::int32_t>(static_cast<std::uint32_t>(Arg(args, i).bits));
-    return true;
-}
-
 // A position argument: negative counts from the end, and is 0 when still
 // negative; not an integer argument: the fallback.
 std::int64_t Position(const Value* args, std::int64_t i, std::int64_t length, std::int64_t fallback)
 {
-    std::int64_t p;
-    if (!IntegerArg(args, i, &p))
+    std::optional<std::int64_t> given = IntegerArg(args, i);
+    if (!given)
         return fallback;
+    std::int64_t p = *given;
     if (p < 0)
         p += length;
     return p < 0 ? 0 : p;
@@ -167,10 +161,8 @@ Value ArraySlice(Context* ctx, ArrayRecord* a, const Value* args)
 {
     const std::int64_t length = Extent(a);
     std::int64_t start = Position(args, 0, length, 0);
-    std::int64_t end;
-    if (!IntegerArg(args, 1, &end))
-        end = length;
-    else if (end < 0 && (end += length) < 0)
+    std::int64_t end = IntegerArg(args, 1).value_or(length);
+    if (end < 0 && (end += length) < 0)
         end = start;
     if (end < start)
         std::swap(start, end);
@@ -189,10 +181,8 @@ Value ArraySplice(Context* ctx, ArrayRecord* a, const Value* args)
 {
     const std::int64_t length = Extent(a);
     const std::int64_t start = Position(args, 0, length, 0);
-    std::int64_t count;
-    if (!IntegerArg(args, 1, &count))
-        count = kMaxLength;
-    else if (count < 0)
+    std::int64_t count = IntegerArg(args, 1).value_or(kMaxLength);
+    if (count < 0)
         count = 0;
     std::int64_t newLength;
     if (start < length) {

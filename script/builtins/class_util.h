@@ -6,6 +6,9 @@
 #include "script/vm/native_class.h"
 #include "script/vm/string_record.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace zelph {
 
 // The global value of a class by name (what `valueOf` answers on the class).
@@ -37,6 +40,16 @@ inline NativeClass* NewMethodClass(Context* ctx, const char* name, NativeMethod 
     cls->method = method;
     DefineGlobalClass(ctx, name, cls);
     return cls;
+}
+
+// Positions and counts from an integer-typed argument: its low 32 bits as a
+// signed number. Nothing when the argument is missing or has another type
+// (a float 1.0 is not an integer argument).
+inline std::optional<std::int64_t> IntegerArg(const Value* args, std::int64_t i)
+{
+    if (ArgCount(args) <= i || Arg(args, i).tag != kInteger)
+        return std::nullopt;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Arg(args, i).i));
 }
 
 } // namespace zelph

@@ -3,6 +3,7 @@
 // by Atom, and the argument helpers they share.
 #pragma once
 
+#include "script/builtins/class_util.h"
 #include "script/vm/native_class.h"
 #include "script/vm/value.h"
 
@@ -15,16 +16,6 @@ namespace zelph {
 // A String method: self is the receiver string, or null when the method is
 // called on the class (only members marked for the class see that).
 using StringMethodFn = Value (*)(Context* ctx, const Value* self, const Value* args);
-
-// Positions and counts from an integer-typed argument: its low 32 bits as a
-// signed number. Nothing when the argument is missing or has another type
-// (a float 1.0 is not an integer argument).
-inline std::optional<std::int64_t> IntegerArg(const Value* args, std::int64_t i)
-{
-    if (ArgCount(args) <= i || Arg(args, i).tag != kInteger)
-        return std::nullopt;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Arg(args, i).i));
-}
 
 // The regular-expression forms of match, replace, search and split. The RegExp
 // class installs them when it registers (after String); until then no value is
