@@ -63,6 +63,18 @@ protected:
             CheckIn(zone, cases);
         }
     }
+
+    // Runs a script that reads the wall clock before and after the time under
+    // test and yields true when that time lies between the readings. The wall
+    // clock may be stepped back while it runs (time synchronisation), so a
+    // false result is tried again; a real fault is false every time.
+    std::string RunBetweenClockReadings(const std::string& source)
+    {
+        std::string result;
+        for (int attempt = 0; attempt < 3 && result != "true"; ++attempt)
+            result = Run(source);
+        return result;
+    }
 };
 
 // A script expression that is true when the text reads as no date: parse then
@@ -433,9 +445,9 @@ TEST_F(DateTest, TextsThatAreNoDateGiveTheCurrentTime)
         SCOPED_TRACE(text);
         SetDateZoneOverride(kWest);
         NewEngine();
-        EXPECT_EQ(Run(FallsBackToNow(text)), "true");
+        EXPECT_EQ(RunBetweenClockReadings(FallsBackToNow(text)), "true");
         // new Date(text) falls back the same way.
-        EXPECT_EQ(Run(std::string("a = new Date().getTime(); p = new Date(") + text +
+        EXPECT_EQ(RunBetweenClockReadings(std::string("a = new Date().getTime(); p = new Date(") + text +
                       ").getTime(); b = new Date().getTime(); a <= p && p <= b;"),
                   "true");
         EXPECT_EQ(TakeTrace(), "");
@@ -450,18 +462,23 @@ TEST_F(DateTest, CurrentTime)
         SCOPED_TRACE(zone);
         SetDateZoneOverride(zone);
         NewEngine();
-        long long before = now();
-        std::string shown = Run("new Date().getTime();");
-        long long after = now();
-        long long t = std::stoll(shown);
+        // Tried again when the wall clock was stepped in between (see above).
+        long long before = 0, t = 0, after = 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            before = now();
+            t = std::stoll(Run("new Date().getTime();"));
+            after = now();
+            if (before <= t && t <= after)
+                break;
+        }
         EXPECT_LE(before, t);
         EXPECT_LE(t, after);
         // Other single arguments and the call form give the current time too;
         // the call form's text is the local form (to the second).
-        EXPECT_EQ(Run("a = new Date().getTime(); p = new Date(true).getTime(); q = new Date(null).getTime(); "
+        EXPECT_EQ(RunBetweenClockReadings("a = new Date().getTime(); p = new Date(true).getTime(); q = new Date(null).getTime(); "
                       "r = new Date(0 / 0).getTime(); b = new Date().getTime(); a <= p && p <= q && q <= r && r <= b;"),
                   "true");
-        EXPECT_EQ(Run("a = new Date().getTime(); a = a - (a % 1000 + 1000) % 1000; p = Date.parse(Date(1, 2, 3)); "
+        EXPECT_EQ(RunBetweenClockReadings("a = new Date().getTime(); a = a - (a % 1000 + 1000) % 1000; p = Date.parse(Date(1, 2, 3)); "
                       "b = new Date().getTime(); a <= p && p <= b;"),
                   "true");
         EXPECT_EQ(Run("typeof Date();"), "\"string\"");
