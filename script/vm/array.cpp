@@ -4,16 +4,20 @@
 #include "script/vm/heap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
 namespace zelph {
 namespace {
 
+using array_detail::DenseSeqs;
 using array_detail::Probe;
 using array_detail::Slot;
 
-constexpr std::uint32_t kFirstCapacity = 8;
+constexpr std::uint32_t kFirstCapacity = 8;      // of a hash table
+constexpr std::uint32_t kFirstDense = 8;         // of a dense part
+constexpr std::uint32_t kMaxDense = 1u << 30;    // indices from here on are always hashed
 
 // A table whose entries are not yet cleared.
 ElementTable* AllocTable(Context* ctx, std::uint32_t capacity)
@@ -21,7 +25,6 @@ ElementTable* AllocTable(Context* ctx, std::uint32_t capacity)
     auto* t = static_cast<ElementTable*>(HeapAlloc(ctx, sizeof(ElementTable) + std::size_t(capacity) * sizeof(ArrayElement)));
     t->capacity = capacity;
     t->count = 0;
-    t->nextSeq = 1;
     return t;
 }
 
@@ -46,7 +49,6 @@ ElementTable* Grown(Context* ctx, ElementTable* t)
 {
     const std::uint32_t old = t->capacity;
     ElementTable* bigger = AllocTable(ctx, old * 2);
-    bigger->nextSeq = t->nextSeq;
     bigger->count = t->count;
     ArrayElement* e = bigger->Entries();
     std::memcpy(static_cast<void*>(e), t->Entries(), std::size_t(old) * sizeof(ArrayElement));
@@ -73,6 +75,94 @@ std::uint32_t CapacityFor(std::uint32_t count)
     return capacity;
 }
 
+// A table holding exactly these elements (null for none).
+ElementTable* TableOf(Context* ctx, const std::vector<ArrayElement>& elements)
+{
+    if (elements.empty())
+        return nullptr;
+    ElementTable* t = NewTable(ctx, CapacityFor(static_cast<std::uint32_t>(elements.size())));
+    for (const ArrayElement& e : elements)
+        PutNew(t, e);
+    return t;
+}
+
+// A dense part of `capacity` absent elements.
+Value* NewDense(Context* ctx, std::uint32_t capacity)
+{
+    auto* dense = static_cast<Value*>(HeapAlloc(ctx, std::size_t(capacity) * (sizeof(Value) + sizeof(std::uint64_t))));
+    for (std::uint32_t i = 0; i < capacity; ++i)
+        dense[i].tag = kNoElement;
+    return dense;
+}
+
+// Counts of the indices 0 to kMaxDense - 1 by bit width: counts[0] for index 0,
+// counts[b] for 2^(b-1) <= index < 2^b.
+struct WidthCounts {
+    std::uint32_t counts[32] = {};
+    void Add(std::int64_t index)
+    {
+        if (index >= 0 && index < kMaxDense)
+            ++counts[std::bit_width(static_cast<std::uint64_t>(index))];
+    }
+    // The largest power of two n above `from` such that more than n/2 of the
+    // indices below n are in use, given `below` of them below `from` (a power
+    // of two or 0); `from` itself when there is none.
+    std::uint32_t DenseCapacity(std::uint32_t from, std::uint64_t below) const
+    {
+        std::uint32_t best = from;
+        std::uint64_t total = below;
+        for (int b = from ? std::bit_width(from) : 0; b <= 30; ++b) {
+            total += counts[b];
+            std::uint32_t n = 1u << b;
+            if (total > n / 2)
+                best = n;
+        }
+        return best && best < kFirstDense ? kFirstDense : best;
+    }
+};
+
+// Widens the dense part to `capacity` and moves the table's elements below it
+// in. Everything is allocated before anything changes.
+void GrowDense(Context* ctx, ArrayRecord* a, std::uint32_t capacity)
+{
+    std::vector<ArrayElement> moving, staying;
+    if (ElementTable* t = a->table) {
+        ArrayElement* e = t->Entries();
+        for (std::uint32_t i = 0; i < t->capacity; ++i)
+            if (e[i].seq)
+                (static_cast<std::uint64_t>(e[i].index) < capacity ? moving : staying).push_back(e[i]);
+    }
+    Value* dense = NewDense(ctx, capacity);
+    ElementTable* table = moving.empty() ? a->table : TableOf(ctx, staying);
+    auto* seqs = reinterpret_cast<std::uint64_t*>(dense + capacity);
+    std::copy(a->dense, a->dense + a->denseCapacity, dense);
+    std::copy(DenseSeqs(a), DenseSeqs(a) + a->denseCapacity, seqs);
+    for (const ArrayElement& e : moving) {
+        dense[e.index] = e.value;
+        seqs[e.index] = e.seq;
+    }
+    if (table != a->table)
+        HeapFree(ctx, a->table);
+    HeapFree(ctx, a->dense);
+    a->dense = dense;
+    a->denseCapacity = capacity;
+    a->denseCount += static_cast<std::uint32_t>(moving.size());
+    a->table = table;
+}
+
+// The dense capacity the table's elements and one more index call for.
+std::uint32_t WantedDense(const ArrayRecord* a, std::int64_t index)
+{
+    WidthCounts widths;
+    widths.Add(index);
+    ElementTable* t = a->table;
+    ArrayElement* e = t->Entries();
+    for (std::uint32_t i = 0; i < t->capacity; ++i)
+        if (e[i].seq)
+            widths.Add(e[i].index);
+    return widths.DenseCapacity(a->denseCapacity, a->denseCount);
+}
+
 bool ChainOrder(const ArrayElement& a, const ArrayElement& b)
 {
     std::uint64_t ca = static_cast<std::uint64_t>(a.index) % kArrayChains;
@@ -80,22 +170,37 @@ bool ChainOrder(const ArrayElement& a, const ArrayElement& b)
     return ca != cb ? ca < cb : a.seq > b.seq;
 }
 
-// Rebuilds the table from elements given in the old chain order, numbering them
-// as chains rebuilt by pushing each element on the head of its new chain.
+// Rebuilds the elements from a list in the old chain order, numbering them as
+// chains rebuilt by pushing each element on the head of its new chain.
 void Rebuild(Context* ctx, ArrayRecord* a, std::vector<ArrayElement>& elements)
 {
-    if (elements.empty()) {
-        HeapFree(ctx, a->table);
-        a->table = nullptr;
-        return;
-    }
-    ElementTable* t = NewTable(ctx, CapacityFor(static_cast<std::uint32_t>(elements.size())));
+    WidthCounts widths;
+    for (const ArrayElement& e : elements)
+        widths.Add(e.index);
+    const std::uint32_t capacity = widths.DenseCapacity(0, 0);
+    std::uint64_t seq = 1;
+    std::vector<ArrayElement> hashed;
     for (ArrayElement& e : elements) {
-        e.seq = t->nextSeq++;
-        PutNew(t, e);
+        e.seq = seq++;
+        if (static_cast<std::uint64_t>(e.index) >= capacity)
+            hashed.push_back(e);
     }
+    Value* dense = capacity ? NewDense(ctx, capacity) : nullptr;
+    ElementTable* table = TableOf(ctx, hashed);
+    auto* seqs = reinterpret_cast<std::uint64_t*>(dense + capacity);
+    for (const ArrayElement& e : elements) {
+        if (static_cast<std::uint64_t>(e.index) < capacity) {
+            dense[e.index] = e.value;
+            seqs[e.index] = e.seq;
+        }
+    }
+    HeapFree(ctx, a->dense);
     HeapFree(ctx, a->table);
-    a->table = t;
+    a->dense = dense;
+    a->denseCapacity = capacity;
+    a->denseCount = static_cast<std::uint32_t>(elements.size() - hashed.size());
+    a->table = table;
+    a->nextSeq = seq;
 }
 
 } // namespace
@@ -103,36 +208,68 @@ void Rebuild(Context* ctx, ArrayRecord* a, std::vector<ArrayElement>& elements)
 ArrayRecord* NewArray(Context* ctx, std::int64_t length)
 {
     auto* a = static_cast<ArrayRecord*>(HeapAlloc(ctx, sizeof(ArrayRecord)));
-    *a = {length, nullptr, nullptr};
+    *a = {length, nullptr, 0, 0, nullptr, nullptr, 1};
     return a;
 }
 
 void ArraySet(Context* ctx, ArrayRecord* a, const Value& v, std::int64_t index)
 {
-    Value value = v;  // v may live in the table, which can move
-    ElementTable* t = a->table;
-    if (!t) {
-        t = a->table = NewTable(ctx, kFirstCapacity);
-    } else {
+    const Value value = v;  // v may live in the elements, which can move
+    const auto u = static_cast<std::uint64_t>(index);
+    for (;;) {
+        if (u < a->denseCapacity) {
+            Value& slot = a->dense[u];
+            if (slot.tag == kNoElement) {
+                DenseSeqs(a)[u] = a->nextSeq++;
+                ++a->denseCount;
+            }
+            slot = value;
+            return;
+        }
+        // Just past a dense part that is at least half full: widen it.
+        const std::uint32_t next = a->denseCapacity ? a->denseCapacity * 2 : kFirstDense;
+        if (u < next && next <= kMaxDense && a->denseCount >= a->denseCapacity / 2) {
+            GrowDense(ctx, a, next);
+            continue;
+        }
+        ElementTable* t = a->table;
+        if (!t) {
+            t = a->table = NewTable(ctx, kFirstCapacity);
+            PutNew(t, {index, a->nextSeq++, value});
+            return;
+        }
         ArrayElement& e = t->Entries()[Probe(t, index)];
         if (e.seq) {
             e.value = value;
             return;
         }
         if (t->count + 1 <= t->capacity / 4 * 3) {
-            e = {index, t->nextSeq++, value};
+            e = {index, a->nextSeq++, value};
             ++t->count;
             return;
         }
+        // The table is full: the dense part may take over some of it instead.
+        if (std::uint32_t wanted = WantedDense(a, index); wanted > a->denseCapacity) {
+            GrowDense(ctx, a, wanted);
+            continue;
+        }
         ElementTable* bigger = Grown(ctx, t);
         HeapFree(ctx, t);
-        t = a->table = bigger;
+        a->table = bigger;
+        PutNew(bigger, {index, a->nextSeq++, value});
+        return;
     }
-    PutNew(t, {index, t->nextSeq++, value});
 }
 
 void ArrayRemove(Context*, ArrayRecord* a, std::int64_t index)
 {
+    if (static_cast<std::uint64_t>(index) < a->denseCapacity) {
+        if (a->dense[index].tag != kNoElement) {
+            a->dense[index].tag = kNoElement;
+            --a->denseCount;
+        }
+        return;
+    }
     ElementTable* t = a->table;
     if (!t)
         return;
@@ -184,7 +321,7 @@ void ArrayRenumber(Context* ctx, ArrayRecord* a, std::int64_t delta)
 
 std::uint32_t ArrayElementCount(const ArrayRecord* a)
 {
-    return a->table ? a->table->count : 0;
+    return a->denseCount + (a->table ? a->table->count : 0);
 }
 
 std::vector<ArrayElement> ArrayElementsInChainOrder(const ArrayRecord* a)
@@ -197,16 +334,40 @@ std::vector<ArrayElement> ArrayElementsInChainOrder(const ArrayRecord* a)
 
 std::vector<ArrayElement> ArrayElementsByIndex(const ArrayRecord* a)
 {
-    std::vector<ArrayElement> elements;
-    ForEachElement(const_cast<ArrayRecord*>(a), [&](const ArrayElement& e) { elements.push_back(e); });
-    std::sort(elements.begin(), elements.end(),
+    // The hashed elements sorted, with the dense part (already in order) in
+    // its place among them: after the negative indices.
+    std::vector<ArrayElement> hashed;
+    if (ElementTable* t = a->table) {
+        ArrayElement* e = t->Entries();
+        for (std::uint32_t i = 0; i < t->capacity; ++i)
+            if (e[i].seq)
+                hashed.push_back(e[i]);
+    }
+    std::sort(hashed.begin(), hashed.end(),
               [](const ArrayElement& x, const ArrayElement& y) { return x.index < y.index; });
+    auto firstNonNegative = std::partition_point(hashed.begin(), hashed.end(),
+                                                 [](const ArrayElement& e) { return e.index < 0; });
+    std::vector<ArrayElement> elements;
+    elements.reserve(hashed.size() + a->denseCount);
+    elements.insert(elements.end(), hashed.begin(), firstNonNegative);
+    if (a->dense) {
+        const std::uint64_t* seqs = DenseSeqs(const_cast<ArrayRecord*>(a));
+        for (std::uint32_t i = 0; i < a->denseCapacity; ++i)
+            if (a->dense[i].tag != kNoElement)
+                elements.push_back({i, seqs[i], a->dense[i]});
+    }
+    elements.insert(elements.end(), firstNonNegative, hashed.end());
     return elements;
 }
 
 void* ElementTableBlock(ArrayRecord* a)
 {
     return a->table;
+}
+
+void* DenseBlock(ArrayRecord* a)
+{
+    return a->dense;
 }
 
 } // namespace zelph

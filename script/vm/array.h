@@ -1,10 +1,18 @@
-// Arrays: a 64-bit length and a sparse table of elements keyed by 64-bit index.
+// Arrays: a 64-bit length and elements keyed by 64-bit index.
 //
-// The elements are held in one open-addressing hash table. Where an order of the
-// elements shows (sort gathers them "in chain order"), it is the order of 127
-// chains keyed by index mod 127, newest element first within a chain: every
-// element carries the sequence number of its creation, and renumbering assigns
-// new numbers in the order a rebuild of those chains would visit the elements.
+// Elements 0 to denseCapacity - 1 live in a dense part: a plain vector of Values
+// (an absent element has the tag kNoElement), followed in the same block by the
+// elements' sequence numbers. Every other element lives in an open-addressing
+// hash table. The dense part grows when an element is stored just past it while
+// it is at least half full, and when the hash table must grow and more than half
+// of the indices below some power of two are in use (the elements below it then
+// move into the dense part).
+//
+// Where an order of the elements shows (sort gathers them "in chain order"), it
+// is the order of 127 chains keyed by index mod 127, newest element first within
+// a chain: every element carries the sequence number of its creation, and
+// renumbering assigns new numbers in the order a rebuild of those chains would
+// visit the elements.
 #pragma once
 
 #include "script/vm/value.h"
@@ -16,10 +24,17 @@ namespace zelph {
 
 struct ElementTable;
 
+// The tag of an absent element in the dense part; never the tag of a value.
+inline constexpr std::int32_t kNoElement = -1;
+
 struct ArrayRecord {
     std::int64_t length;
-    ElementTable* table;   // null while the array has no elements
-    ObjectRecord* props;   // null until needed
+    Value* dense;                 // null while the dense part is empty
+    std::uint32_t denseCapacity;
+    std::uint32_t denseCount;     // present elements in the dense part
+    ElementTable* table;          // the other elements; null while there are none
+    ObjectRecord* props;          // null until needed
+    std::uint64_t nextSeq;        // sequence number of the next new element
 };
 
 struct ArrayElement {
@@ -50,8 +65,13 @@ std::vector<ArrayElement> ArrayElementsInChainOrder(const ArrayRecord* a);
 // Copies of the elements in ascending index order.
 std::vector<ArrayElement> ArrayElementsByIndex(const ArrayRecord* a);
 
-// For the collector.
+// Every element (index, sequence number, value), in no order a script can see.
+template <typename Fn>
+void ForEachElement(ArrayRecord* a, Fn&& fn);
+
+// For the collector: the blocks that hold the elements, and every element value.
 void* ElementTableBlock(ArrayRecord* a);
+void* DenseBlock(ArrayRecord* a);
 template <typename Fn>
 void ForEachElementValue(ArrayRecord* a, Fn&& fn);
 

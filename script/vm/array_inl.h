@@ -1,4 +1,4 @@
-// Element table layout, shared with the collector's template walk.
+// Element storage layout, shared with the inline lookup and the collector's walk.
 #pragma once
 
 #include <bit>
@@ -8,15 +8,20 @@ namespace zelph {
 struct ElementTable {
     std::uint32_t capacity;   // a power of two
     std::uint32_t count;
-    std::uint64_t nextSeq;
     ArrayElement* Entries() { return reinterpret_cast<ArrayElement*>(this + 1); }
 };
 
 namespace array_detail {
 
-// Indices below the capacity keep their order in the table, so that walking a
-// dense array walks memory; beyond it, each run of `capacity` indices starts at
-// a slot scattered by a multiplicative hash of the run's number.
+// The sequence numbers of the dense part follow its values.
+inline std::uint64_t* DenseSeqs(ArrayRecord* a)
+{
+    return reinterpret_cast<std::uint64_t*>(a->dense + a->denseCapacity);
+}
+
+// Indices below the capacity keep their order in the table; beyond it, each run
+// of `capacity` indices starts at a slot scattered by a multiplicative hash of
+// the run's number.
 inline std::uint32_t Slot(const ElementTable* t, std::int64_t index)
 {
     const int bits = std::countr_zero(t->capacity);
@@ -41,6 +46,10 @@ inline std::uint32_t Probe(const ElementTable* t, std::int64_t index)
 
 inline Value* ArrayGet(ArrayRecord* a, std::int64_t index)
 {
+    if (static_cast<std::uint64_t>(index) < a->denseCapacity) {
+        Value* v = a->dense + index;
+        return v->tag != kNoElement ? v : nullptr;
+    }
     ElementTable* t = a->table;
     if (!t)
         return nullptr;
@@ -48,23 +57,35 @@ inline Value* ArrayGet(ArrayRecord* a, std::int64_t index)
     return e.seq ? &e.value : nullptr;
 }
 
-// Every element, in table order (no order a script can see).
 template <typename Fn>
 void ForEachElement(ArrayRecord* a, Fn&& fn)
 {
-    ElementTable* t = a->table;
-    if (!t)
-        return;
-    ArrayElement* e = t->Entries();
-    for (std::uint32_t i = 0; i < t->capacity; ++i)
-        if (e[i].seq)
-            fn(e[i]);
+    if (a->dense) {
+        const std::uint64_t* seqs = array_detail::DenseSeqs(a);
+        for (std::uint32_t i = 0; i < a->denseCapacity; ++i)
+            if (a->dense[i].tag != kNoElement)
+                fn(static_cast<const ArrayElement&>(ArrayElement{i, seqs[i], a->dense[i]}));
+    }
+    if (ElementTable* t = a->table) {
+        ArrayElement* e = t->Entries();
+        for (std::uint32_t i = 0; i < t->capacity; ++i)
+            if (e[i].seq)
+                fn(static_cast<const ArrayElement&>(e[i]));
+    }
 }
 
 template <typename Fn>
 void ForEachElementValue(ArrayRecord* a, Fn&& fn)
 {
-    ForEachElement(a, [&](ArrayElement& e) { fn(e.value); });
+    for (std::uint32_t i = 0; i < a->denseCapacity; ++i)
+        if (a->dense[i].tag != kNoElement)
+            fn(a->dense[i]);
+    if (ElementTable* t = a->table) {
+        ArrayElement* e = t->Entries();
+        for (std::uint32_t i = 0; i < t->capacity; ++i)
+            if (e[i].seq)
+                fn(e[i].value);
+    }
 }
 
 } // namespace zelph

@@ -34,6 +34,7 @@ void ScanRecord(Context* ctx, const Value& v)
     case kArray: {
         ArrayRecord* a = v.a;
         Mark(ElementTableBlock(a));
+        Mark(DenseBlock(a));
         ForEachElementValue(a, [ctx](const Value& e) { MarkValue(ctx, e); });
         if (a->props)
             MarkObject(ctx, a->props);

@@ -3,6 +3,7 @@
 #include "script/vm/array.h"
 #include "script/vm/collector.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -16,13 +17,6 @@ protected:
     ArrayRecord* Rooted(const char* name, std::int64_t length = 0)
     {
         return (Global(name) = Value::Array(NewArray(ctx, length))).a;
-    }
-    std::vector<std::int64_t> IndexesInChainOrder(ArrayRecord* a)
-    {
-        std::vector<std::int64_t> out;
-        for (const ArrayElement& e : ArrayElementsInChainOrder(a))
-            out.push_back(e.index);
-        return out;
     }
 };
 
@@ -123,15 +117,15 @@ TEST_F(Arrays, DeleteShiftMovesLaterElementsDown)
 }
 
 // Random operations against the chain model: the same elements and the same
-// chain order after every step.
-TEST_F(Arrays, ChainOrderMatchesTheChainModel)
+// chain order after every step. The indices come from `next`; stores dominate,
+// so the elements move between the hash table and the dense part.
+template <typename NextIndex>
+void CheckAgainstChainModel(Context* ctx, ArrayRecord* a, NextIndex&& next, std::mt19937_64& random)
 {
-    std::mt19937_64 random(12345);
-    ArrayRecord* a = Rooted("a", 0);
     ChainModel model;
     std::int64_t length = 0;
     for (int step = 0; step < 4000; ++step) {
-        std::int64_t index = static_cast<std::int64_t>(random() % 600) - 20;
+        std::int64_t index = next(step);
         switch (random() % 10) {
         case 0:
             ArrayRemove(ctx, a, index);
@@ -161,13 +155,48 @@ TEST_F(Arrays, ChainOrderMatchesTheChainModel)
                 length = index + 1;
             a->length = length;
         }
-        ASSERT_EQ(IndexesInChainOrder(a), model.Order()) << "step " << step;
+        std::vector<std::int64_t> order;
+        for (const ArrayElement& e : ArrayElementsInChainOrder(a))
+            order.push_back(e.index);
+        ASSERT_EQ(order, model.Order()) << "step " << step;
+        ASSERT_EQ(ArrayElementCount(a), order.size()) << "step " << step;
         if (step % 500 == 0)
             Collect(ctx);
     }
-    for (std::int64_t k : model.Order())
-        ASSERT_EQ(ArrayGet(a, k)->i, model.ValueAt(k));
+    std::vector<std::int64_t> sorted = model.Order();
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::int64_t> byIndex;
+    for (const ArrayElement& e : ArrayElementsByIndex(a)) {
+        byIndex.push_back(e.index);
+        ASSERT_EQ(ArrayGet(a, e.index)->i, model.ValueAt(e.index)) << e.index;
+        ASSERT_EQ(e.value.i, model.ValueAt(e.index)) << e.index;
+    }
+    EXPECT_EQ(byIndex, sorted);
     EXPECT_EQ(a->length, length);
+}
+
+TEST_F(Arrays, ChainOrderMatchesTheChainModel)
+{
+    struct Pattern {
+        const char* name;
+        std::int64_t (*index)(std::mt19937_64&, int step);
+    };
+    const Pattern patterns[] = {
+        {"scattered over -20..579", [](std::mt19937_64& r, int) { return static_cast<std::int64_t>(r() % 600) - 20; }},
+        // Mostly appends just past the end, with some holes and a few negatives.
+        {"ascending", [](std::mt19937_64& r, int step) { return r() % 16 ? std::int64_t(step) : -std::int64_t(r() % 5); }},
+        // From the top down: the hash table fills first, then the dense part
+        // takes its lower indices over.
+        {"descending", [](std::mt19937_64& r, int step) { return std::int64_t(3000 - step) + std::int64_t(r() % 3); }},
+        // Every third index, then every one: density around the half mark.
+        {"strided", [](std::mt19937_64&, int step) { return step < 2000 ? std::int64_t(step) * 3 : std::int64_t(step - 2000); }},
+    };
+    for (const Pattern& p : patterns) {
+        SCOPED_TRACE(p.name);
+        std::mt19937_64 random(12345);
+        ArrayRecord* a = Rooted(p.name, 0);
+        CheckAgainstChainModel(ctx, a, [&](int step) { return p.index(random, step); }, random);
+    }
 }
 
 TEST_F(Arrays, ManyElementsStayReachable)
