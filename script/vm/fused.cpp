@@ -32,10 +32,17 @@ void FuseInstructions(std::vector<std::uint32_t>& slots, const std::vector<std::
 {
     for (std::size_t i = 0; i + 2 < starts.size(); ++i) {
         std::uint32_t& first = slots[starts[i]];
-        if (first != OP_GETLOCAL)
-            continue;
         const std::uint32_t second = slots[starts[i + 1]];
         const std::uint32_t third = slots[starts[i + 2]];
+        if (first == OP_PUSHCONST) {
+            if (second == OP_GETLOCAL && IsFusableOp(third))
+                first = kFusedConstLocal;
+            else if (IsFusableOp(second))
+                first = kFusedTopConst;
+            continue;
+        }
+        if (first != OP_GETLOCAL)
+            continue;
         if (second == OP_PUSH1 && third == OP_ADD && i + 3 < starts.size() &&
             slots[starts[i + 3]] == OP_SETLOCAL && slots[starts[i + 3] + 1] == slots[starts[i] + 1]) {
             first = kFusedIncrement;
@@ -43,6 +50,14 @@ void FuseInstructions(std::vector<std::uint32_t>& slots, const std::vector<std::
         }
         if (second == OP_GETLOCAL && third == OP_GETELEM) {
             first = kFusedElement;
+            continue;
+        }
+        if (second == OP_GETLOCAL && third == OP_SETELEM) {
+            first = kFusedSetElement;
+            continue;
+        }
+        if (IsFusableOp(second)) {
+            first = kFusedTopLocal;
             continue;
         }
         if (!IsFusableOp(third))

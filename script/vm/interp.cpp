@@ -385,7 +385,7 @@ void SetElement(Context* ctx, const Value& value, const Value& container, const 
         }
         ArrayRecord* a = container.a;
         if ((static_cast<std::uint64_t>(a->length) >> 32) == 0 && index >= a->length)
-            a->length = index + 1;
+            a->length = WrapAdd(index, 1);  // an index of 2^63 - 1 wraps it to -2^63
         ArraySet(ctx, a, value, index);
         return;
     }
@@ -491,13 +491,13 @@ void Interpreter::Loop(Registers& r)
         ZELPH_LABEL_BAD(0) ZELPH_LABEL_BAD(1) ZELPH_LABEL_BAD(2) ZELPH_LABEL_BAD(3) ZELPH_LABEL_BAD(4) ZELPH_LABEL_BAD(5)
         ZELPH_LABEL_BAD(6) ZELPH_LABEL_BAD(7) ZELPH_LABEL_BAD(8) ZELPH_LABEL_BAD(9) ZELPH_LABEL_BAD(10) ZELPH_LABEL_BAD(11)
         ZELPH_LABEL_BAD(12) ZELPH_LABEL_BAD(13) ZELPH_LABEL_BAD(14)
-        // 0x80 - 0x85: fused instructions (linked code only)
+        // 0x80 - 0x89: fused instructions (linked code only)
         &&op_fused_local_local, &&op_fused_local_arg, &&op_fused_local_const, &&op_fused_local_small,
-        &&op_fused_increment, &&op_fused_element,
-        // 0x86 - 0xff
+        &&op_fused_increment, &&op_fused_element, &&op_fused_set_element, &&op_fused_top_local,
+        &&op_fused_top_const, &&op_fused_const_local,
+        // 0x8a - 0xff
         ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16
         ZELPH_LABEL_BAD(0) ZELPH_LABEL_BAD(1) ZELPH_LABEL_BAD(2) ZELPH_LABEL_BAD(3) ZELPH_LABEL_BAD(4) ZELPH_LABEL_BAD(5)
-        ZELPH_LABEL_BAD(6) ZELPH_LABEL_BAD(7) ZELPH_LABEL_BAD(8) ZELPH_LABEL_BAD(9)
 #undef ZELPH_BAD16
 #undef ZELPH_LABEL_BAD
     };
@@ -512,7 +512,10 @@ void Interpreter::Loop(Registers& r)
     std::int32_t a = 0;
     std::int64_t fusedLeft = 0, fusedRight = 0;  // a fused instruction's operands
     const std::uint32_t* fusedOp = nullptr;
+    const Value* fusedLeftSlot = nullptr;
     const Value* fusedRightSlot = nullptr;
+    int fusedPop = 0;               // 1: the left operand is the stack top, taken off
+    void* fusedFallback = nullptr;  // the first instruction, for operands off the fast paths
     double fusedLeftFloat = 0, fusedRightFloat = 0;
     Value fusedResult;
     bool fusedCondition = false;
@@ -1260,34 +1263,69 @@ op_FREEARG: {
     NEXT();
 }
 // Fused instructions (see fused.h). ip is at the first instruction's operand.
-// Each finds its right operand, then the shared part runs the operation on two
-// integers; anything else does what the first instruction, GETLOCAL, does.
+// Each finds its operands, then the shared part runs the operation on two
+// integers or two numbers as doubles; anything else does what the first
+// instruction (fusedFallback) does. Until the result is stored nothing has
+// changed, so the fallback may come at any point before.
 op_fused_local_local:
+    fusedLeftSlot = fp - 4 - static_cast<std::int32_t>(ip[0]);
     fusedRightSlot = fp - 4 - static_cast<std::int32_t>(ip[2]);
-    if (!InStack(fusedRightSlot))
-        goto op_GETLOCAL;
-    goto fused_two_values;
-op_fused_local_arg:
-    fusedRightSlot = fp + 1 + static_cast<std::int32_t>(ip[2]);
-    if (!InStack(fusedRightSlot))
-        goto op_GETLOCAL;
-    goto fused_two_values;
-op_fused_local_const:
-    fusedRightSlot = &ctx->constants[ip[2]];
-fused_two_values: {
-    // Two integers, or two numbers as doubles; anything else unfused.
-    const Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
-    const Value* right = fusedRightSlot;
-    if (!InStack(left))
-        goto op_GETLOCAL;
     fusedOp = ip + 3;
+    goto fused_local_and_slot;
+op_fused_local_arg:
+    fusedLeftSlot = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    fusedRightSlot = fp + 1 + static_cast<std::int32_t>(ip[2]);
+    fusedOp = ip + 3;
+    goto fused_local_and_slot;
+op_fused_local_const:
+    fusedLeftSlot = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    fusedRightSlot = &ctx->constants[ip[2]];
+    fusedOp = ip + 3;
+fused_local_and_slot:
+    fusedFallback = &&op_GETLOCAL;
+    fusedPop = 0;
+    if (!InStack(fusedLeftSlot) || !InStack(fusedRightSlot))
+        goto op_GETLOCAL;
+    goto fused_two_values;
+op_fused_top_local:
+    // The stack top op a local.
+    fusedRightSlot = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    fusedFallback = &&op_GETLOCAL;
+    if (sp + 1 >= end_ || !InStack(fusedRightSlot))
+        goto op_GETLOCAL;
+    fusedLeftSlot = sp + 1;
+    fusedOp = ip + 1;
+    fusedPop = 1;
+    goto fused_two_values;
+op_fused_top_const:
+    // The stack top op a constant.
+    fusedFallback = &&op_PUSHCONST;
+    if (sp + 1 >= end_)
+        goto op_PUSHCONST;
+    fusedLeftSlot = sp + 1;
+    fusedRightSlot = &ctx->constants[ip[0]];
+    fusedOp = ip + 1;
+    fusedPop = 1;
+    goto fused_two_values;
+op_fused_const_local:
+    // A constant op a local.
+    fusedRightSlot = fp - 4 - static_cast<std::int32_t>(ip[2]);
+    fusedFallback = &&op_PUSHCONST;
+    if (!InStack(fusedRightSlot))
+        goto op_PUSHCONST;
+    fusedLeftSlot = &ctx->constants[ip[0]];
+    fusedOp = ip + 3;
+    fusedPop = 0;
+fused_two_values: {
+    const Value* left = fusedLeftSlot;
+    const Value* right = fusedRightSlot;
     if (left->tag == kInteger && right->tag == kInteger) {
         fusedLeft = left->i;
         fusedRight = right->i;
         goto fused_integer_operation;
     }
     if (!NUMBER_TAG(left->tag) || !NUMBER_TAG(right->tag))
-        goto op_GETLOCAL;
+        goto* fusedFallback;
     fusedLeftFloat = NUMBER_AS_DOUBLE(*left);
     fusedRightFloat = NUMBER_AS_DOUBLE(*right);
     goto fused_float_operation;
@@ -1298,6 +1336,8 @@ op_fused_local_small: {
         goto op_GETLOCAL;
     fusedRight = OP_PUSH0 - static_cast<std::int32_t>(ip[1] & 0xFF);
     fusedOp = ip + 2;
+    fusedFallback = &&op_GETLOCAL;
+    fusedPop = 0;
     if (left->tag == kInteger) {
         fusedLeft = left->i;
         goto fused_integer_operation;
@@ -1323,6 +1363,22 @@ op_fused_element: {
     Value* element = ArrayGet(array->a, index->i);
     ip += 4;  // the operand, GETLOCAL, its operand, GETELEM
     PUSH(element ? *element : Value());
+    NEXT();
+}
+op_fused_set_element: {
+    // Overwriting an element only: a new one may allocate, which needs the
+    // safe point of the unfused SETELEM.
+    Value* array = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    Value* index = fp - 4 - static_cast<std::int32_t>(ip[2]);
+    if (sp + 1 >= end_ || !InStack(array) || !InStack(index) || array->tag != kArray || index->tag != kInteger ||
+        index->i < 0 || index->i >= array->a->length)
+        goto op_GETLOCAL;
+    Value* element = ArrayGet(array->a, index->i);
+    if (!element)
+        goto op_GETLOCAL;
+    *element = TOP;
+    ++sp;
+    ip += 4;  // the operand, GETLOCAL, its operand, SETELEM
     NEXT();
 }
 // fusedOp: the operation's slot. An arithmetic result may go straight into a
@@ -1354,13 +1410,14 @@ fused_float_operation: {
     default: fusedCondition = x >= y; goto fused_condition;  // GE
     }
     if (r != r)
-        goto op_GETLOCAL;
+        goto* fusedFallback;
     fusedResult = Value::Float(r);
     goto fused_result;
 }
 fused_condition: {
     const std::uint32_t* q = fusedOp;
     const bool condition = fusedCondition;
+    sp += fusedPop;
     if ((q[1] & 0xFF) == OP_JZ || (q[1] & 0xFF) == OP_JF) {
         ip = q + 3;
         if (!condition)
@@ -1383,6 +1440,7 @@ fused_condition: {
 }
 fused_result: {
     const std::uint32_t* q = fusedOp;
+    sp += fusedPop;
     if ((q[1] & 0xFF) == OP_SETLOCAL) {
         Value* target = fp - 4 - static_cast<std::int32_t>(q[2]);
         if (InStack(target)) {
