@@ -11,6 +11,10 @@ bool IsFusableOp(std::uint32_t op)
     case OP_ADD:
     case OP_SUB:
     case OP_MUL:
+    case OP_MOD:
+    case OP_BITAND:
+    case OP_BITOR:
+    case OP_BITXOR:
     case OP_LT:
     case OP_LE:
     case OP_GT:
@@ -32,17 +36,10 @@ void FuseInstructions(std::vector<std::uint32_t>& slots, const std::vector<std::
 {
     for (std::size_t i = 0; i + 2 < starts.size(); ++i) {
         std::uint32_t& first = slots[starts[i]];
-        const std::uint32_t second = slots[starts[i + 1]];
-        const std::uint32_t third = slots[starts[i + 2]];
-        if (first == OP_PUSHCONST) {
-            if (second == OP_GETLOCAL && IsFusableOp(third))
-                first = kFusedConstLocal;
-            else if (IsFusableOp(second))
-                first = kFusedTopConst;
-            continue;
-        }
         if (first != OP_GETLOCAL)
             continue;
+        const std::uint32_t second = slots[starts[i + 1]];
+        const std::uint32_t third = slots[starts[i + 2]];
         if (second == OP_PUSH1 && third == OP_ADD && i + 3 < starts.size() &&
             slots[starts[i + 3]] == OP_SETLOCAL && slots[starts[i + 3] + 1] == slots[starts[i] + 1]) {
             first = kFusedIncrement;
@@ -54,10 +51,6 @@ void FuseInstructions(std::vector<std::uint32_t>& slots, const std::vector<std::
         }
         if (second == OP_GETLOCAL && third == OP_SETELEM) {
             first = kFusedSetElement;
-            continue;
-        }
-        if (IsFusableOp(second)) {
-            first = kFusedTopLocal;
             continue;
         }
         if (!IsFusableOp(third))

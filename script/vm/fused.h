@@ -12,13 +12,11 @@
 //   kFusedIncrement   GETLOCAL k; PUSH1; ADD; SETLOCAL k
 //   kFusedElement     GETLOCAL a; GETLOCAL i; GETELEM  (an array element)
 //   kFusedSetElement  GETLOCAL a; GETLOCAL i; SETELEM  (overwriting an array element)
-//   kFusedTopLocal    GETLOCAL b; op                 (the stack top op b)  GETLOCAL
-//   kFusedTopConst    PUSHCONST c; op                (the stack top op c)  PUSHCONST
-//   kFusedConstLocal  PUSHCONST c; GETLOCAL b; op    PUSHCONST
 //
-// op is ADD, SUB, MUL (the result may go on into a following SETLOCAL) or LT,
-// LE, GT, GE (the result may go on into a following JZ or JF, or into the
-// DUP; JZ; POP of a "&&").
+// op is ADD, SUB, MUL, MOD, BITAND, BITOR, BITXOR (the result may go on into a
+// following SETLOCAL) or LT, LE, GT, GE (the result may go on into a following
+// JZ or JF, or into the DUP; JZ; POP of a "&&"). MOD and the bit operations
+// take the fast path on two integers only (MOD not by 0 or -1).
 #pragma once
 
 #include <cstdint>
@@ -33,9 +31,6 @@ inline constexpr std::uint8_t kFusedLocalSmall = 0x83;
 inline constexpr std::uint8_t kFusedIncrement = 0x84;
 inline constexpr std::uint8_t kFusedElement = 0x85;
 inline constexpr std::uint8_t kFusedSetElement = 0x86;
-inline constexpr std::uint8_t kFusedTopLocal = 0x87;
-inline constexpr std::uint8_t kFusedTopConst = 0x88;
-inline constexpr std::uint8_t kFusedConstLocal = 0x89;
 
 // Rewrites the opcode slots of fusable runs; starts: the slot of every
 // instruction, in order.

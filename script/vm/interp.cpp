@@ -491,13 +491,13 @@ void Interpreter::Loop(Registers& r)
         ZELPH_LABEL_BAD(0) ZELPH_LABEL_BAD(1) ZELPH_LABEL_BAD(2) ZELPH_LABEL_BAD(3) ZELPH_LABEL_BAD(4) ZELPH_LABEL_BAD(5)
         ZELPH_LABEL_BAD(6) ZELPH_LABEL_BAD(7) ZELPH_LABEL_BAD(8) ZELPH_LABEL_BAD(9) ZELPH_LABEL_BAD(10) ZELPH_LABEL_BAD(11)
         ZELPH_LABEL_BAD(12) ZELPH_LABEL_BAD(13) ZELPH_LABEL_BAD(14)
-        // 0x80 - 0x89: fused instructions (linked code only)
+        // 0x80 - 0x86: fused instructions (linked code only)
         &&op_fused_local_local, &&op_fused_local_arg, &&op_fused_local_const, &&op_fused_local_small,
-        &&op_fused_increment, &&op_fused_element, &&op_fused_set_element, &&op_fused_top_local,
-        &&op_fused_top_const, &&op_fused_const_local,
-        // 0x8a - 0xff
+        &&op_fused_increment, &&op_fused_element, &&op_fused_set_element,
+        // 0x87 - 0xff
         ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16
         ZELPH_LABEL_BAD(0) ZELPH_LABEL_BAD(1) ZELPH_LABEL_BAD(2) ZELPH_LABEL_BAD(3) ZELPH_LABEL_BAD(4) ZELPH_LABEL_BAD(5)
+        ZELPH_LABEL_BAD(6) ZELPH_LABEL_BAD(7) ZELPH_LABEL_BAD(8)
 #undef ZELPH_BAD16
 #undef ZELPH_LABEL_BAD
     };
@@ -512,10 +512,7 @@ void Interpreter::Loop(Registers& r)
     std::int32_t a = 0;
     std::int64_t fusedLeft = 0, fusedRight = 0;  // a fused instruction's operands
     const std::uint32_t* fusedOp = nullptr;
-    const Value* fusedLeftSlot = nullptr;
     const Value* fusedRightSlot = nullptr;
-    int fusedPop = 0;               // 1: the left operand is the stack top, taken off
-    void* fusedFallback = nullptr;  // the first instruction, for operands off the fast paths
     double fusedLeftFloat = 0, fusedRightFloat = 0;
     Value fusedResult;
     bool fusedCondition = false;
@@ -1263,69 +1260,34 @@ op_FREEARG: {
     NEXT();
 }
 // Fused instructions (see fused.h). ip is at the first instruction's operand.
-// Each finds its operands, then the shared part runs the operation on two
-// integers or two numbers as doubles; anything else does what the first
-// instruction (fusedFallback) does. Until the result is stored nothing has
-// changed, so the fallback may come at any point before.
+// Each finds its right operand, then the shared part runs the operation on two
+// integers; anything else does what the first instruction, GETLOCAL, does.
 op_fused_local_local:
-    fusedLeftSlot = fp - 4 - static_cast<std::int32_t>(ip[0]);
     fusedRightSlot = fp - 4 - static_cast<std::int32_t>(ip[2]);
-    fusedOp = ip + 3;
-    goto fused_local_and_slot;
-op_fused_local_arg:
-    fusedLeftSlot = fp - 4 - static_cast<std::int32_t>(ip[0]);
-    fusedRightSlot = fp + 1 + static_cast<std::int32_t>(ip[2]);
-    fusedOp = ip + 3;
-    goto fused_local_and_slot;
-op_fused_local_const:
-    fusedLeftSlot = fp - 4 - static_cast<std::int32_t>(ip[0]);
-    fusedRightSlot = &ctx->constants[ip[2]];
-    fusedOp = ip + 3;
-fused_local_and_slot:
-    fusedFallback = &&op_GETLOCAL;
-    fusedPop = 0;
-    if (!InStack(fusedLeftSlot) || !InStack(fusedRightSlot))
-        goto op_GETLOCAL;
-    goto fused_two_values;
-op_fused_top_local:
-    // The stack top op a local.
-    fusedRightSlot = fp - 4 - static_cast<std::int32_t>(ip[0]);
-    fusedFallback = &&op_GETLOCAL;
-    if (sp + 1 >= end_ || !InStack(fusedRightSlot))
-        goto op_GETLOCAL;
-    fusedLeftSlot = sp + 1;
-    fusedOp = ip + 1;
-    fusedPop = 1;
-    goto fused_two_values;
-op_fused_top_const:
-    // The stack top op a constant.
-    fusedFallback = &&op_PUSHCONST;
-    if (sp + 1 >= end_)
-        goto op_PUSHCONST;
-    fusedLeftSlot = sp + 1;
-    fusedRightSlot = &ctx->constants[ip[0]];
-    fusedOp = ip + 1;
-    fusedPop = 1;
-    goto fused_two_values;
-op_fused_const_local:
-    // A constant op a local.
-    fusedRightSlot = fp - 4 - static_cast<std::int32_t>(ip[2]);
-    fusedFallback = &&op_PUSHCONST;
     if (!InStack(fusedRightSlot))
-        goto op_PUSHCONST;
-    fusedLeftSlot = &ctx->constants[ip[0]];
-    fusedOp = ip + 3;
-    fusedPop = 0;
+        goto op_GETLOCAL;
+    goto fused_two_values;
+op_fused_local_arg:
+    fusedRightSlot = fp + 1 + static_cast<std::int32_t>(ip[2]);
+    if (!InStack(fusedRightSlot))
+        goto op_GETLOCAL;
+    goto fused_two_values;
+op_fused_local_const:
+    fusedRightSlot = &ctx->constants[ip[2]];
 fused_two_values: {
-    const Value* left = fusedLeftSlot;
+    // Two integers, or two numbers as doubles; anything else unfused.
+    const Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
     const Value* right = fusedRightSlot;
+    if (!InStack(left))
+        goto op_GETLOCAL;
+    fusedOp = ip + 3;
     if (left->tag == kInteger && right->tag == kInteger) {
         fusedLeft = left->i;
         fusedRight = right->i;
         goto fused_integer_operation;
     }
     if (!NUMBER_TAG(left->tag) || !NUMBER_TAG(right->tag))
-        goto* fusedFallback;
+        goto op_GETLOCAL;
     fusedLeftFloat = NUMBER_AS_DOUBLE(*left);
     fusedRightFloat = NUMBER_AS_DOUBLE(*right);
     goto fused_float_operation;
@@ -1336,8 +1298,6 @@ op_fused_local_small: {
         goto op_GETLOCAL;
     fusedRight = OP_PUSH0 - static_cast<std::int32_t>(ip[1] & 0xFF);
     fusedOp = ip + 2;
-    fusedFallback = &&op_GETLOCAL;
-    fusedPop = 0;
     if (left->tag == kInteger) {
         fusedLeft = left->i;
         goto fused_integer_operation;
@@ -1389,6 +1349,14 @@ fused_integer_operation: {
     case OP_ADD: fusedResult = Value::Integer(WrapAdd(x, y)); goto fused_result;
     case OP_SUB: fusedResult = Value::Integer(WrapSub(x, y)); goto fused_result;
     case OP_MUL: fusedResult = Value::Integer(WrapMul(x, y)); goto fused_result;
+    case OP_MOD:
+        if (y == 0 || y == -1)  // NaN and 0: the unfused operation decides
+            goto op_GETLOCAL;
+        fusedResult = Value::Integer(x % y);
+        goto fused_result;
+    case OP_BITAND: fusedResult = Value::Integer(x & y); goto fused_result;
+    case OP_BITOR: fusedResult = Value::Integer(x | y); goto fused_result;
+    case OP_BITXOR: fusedResult = Value::Integer(x ^ y); goto fused_result;
     case OP_LT: fusedCondition = x < y; goto fused_condition;
     case OP_LE: fusedCondition = x <= y; goto fused_condition;
     case OP_GT: fusedCondition = x > y; goto fused_condition;
@@ -1407,17 +1375,17 @@ fused_float_operation: {
     case OP_LT: fusedCondition = x < y; goto fused_condition;
     case OP_LE: fusedCondition = x <= y; goto fused_condition;
     case OP_GT: fusedCondition = x > y; goto fused_condition;
-    default: fusedCondition = x >= y; goto fused_condition;  // GE
+    case OP_GE: fusedCondition = x >= y; goto fused_condition;
+    default: goto op_GETLOCAL;  // MOD and the bit operations: integers only
     }
     if (r != r)
-        goto* fusedFallback;
+        goto op_GETLOCAL;
     fusedResult = Value::Float(r);
     goto fused_result;
 }
 fused_condition: {
     const std::uint32_t* q = fusedOp;
     const bool condition = fusedCondition;
-    sp += fusedPop;
     if ((q[1] & 0xFF) == OP_JZ || (q[1] & 0xFF) == OP_JF) {
         ip = q + 3;
         if (!condition)
@@ -1440,7 +1408,6 @@ fused_condition: {
 }
 fused_result: {
     const std::uint32_t* q = fusedOp;
-    sp += fusedPop;
     if ((q[1] & 0xFF) == OP_SETLOCAL) {
         Value* target = fp - 4 - static_cast<std::int32_t>(q[2]);
         if (InStack(target)) {

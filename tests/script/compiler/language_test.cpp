@@ -167,7 +167,6 @@ TEST_F(LanguageTest, FusedInstructionsAgreeWithUnfusedCode)
         inf = 1 / 0;
         vals = [0, 1, -1, 7, 2.5, -0.5, 0 / 0, inf, -inf, inf - inf, 1e300, 'a', '3', true, null, undefined,
                 m + (m - 1), -m - m, [4, 5], {}];
-        function id(v) { return v; }
         function viaGlobals(k) {
             switch (k) {
             case 0: return gx + gy; case 1: return gx - gy; case 2: return gx * gy;
@@ -178,11 +177,8 @@ TEST_F(LanguageTest, FusedInstructionsAgreeWithUnfusedCode)
             case 12: return gx - 2; case 13: if (gx > 1) return true; return false;
             case 14: return gx * gy * gx;
             case 15: gx[gy] = 'w'; return gx[gy];
-            case 16: return id(gx) + gy; case 17: if (id(gx) < gy) return true; return false;
-            case 18: return 'v' + (id(gx) * gy); case 19: return 'v' + (id(gx) - 3.5);
-            case 20: return 'v' + (id(gx) >= 100);
-            case 21: return 7 - gy; case 22: return 1e300 * gy;
-            case 23: if (7 <= gy) return true; return false;
+            case 16: return gx % gy; case 17: return gx % 3; case 18: return gx & gy;
+            case 19: return gx | gy; case 20: return gx ^ gy; case 21: return gx % gy;
             }
         }
         function viaLocals(x, y, k) {
@@ -204,20 +200,18 @@ TEST_F(LanguageTest, FusedInstructionsAgreeWithUnfusedCode)
             case 13: if (a > 1) return true; return false;
             case 14: r = a * b; r = r * a; return r;
             case 15: a[b] = 'w'; return a[b];
-            case 16: r = id(a) + b; return r;
-            case 17: if (id(a) < b) return true; return false;
-            case 18: return 'v' + (id(a) * b);  // with what lies below on the stack
-            case 19: return 'v' + (id(a) - 3.5);
-            case 20: return 'v' + (id(a) >= 100);
-            case 21: return 7 - b;
-            case 22: r = 1e300 * b; return r;
-            case 23: if (7 <= b) return true; return false;
+            case 16: r = a % b; return r;  // by 0 and -1 too
+            case 17: return a % 3;
+            case 18: r = a & b; return r;
+            case 19: return a | b;
+            case 20: r = a ^ y; return r;
+            case 21: return a % y;
             }
         }
         bad = '';
         for (i = 0; i < vals.length; i++) {
             for (j = 0; j < vals.length; j++) {
-                for (k = 0; k < 24; k++) {
+                for (k = 0; k < 22; k++) {
                     // Element stores (15) start from the same array each time;
                     // what they leave in it is compared too. (An object fails
                     // the script on an index as large as vals[16].)
