@@ -1261,7 +1261,9 @@ op_FREEARG: {
 }
 // Fused instructions (see fused.h). ip is at the first instruction's operand.
 // Each finds its right operand, then the shared part runs the operation on two
-// integers; anything else does what the first instruction, GETLOCAL, does.
+// integers or two numbers as doubles; anything else does what the first
+// instruction, GETLOCAL, does. Until the result is stored nothing has changed,
+// so that fallback may come at any point before.
 op_fused_local_local:
     fusedRightSlot = fp - 4 - static_cast<std::int32_t>(ip[2]);
     if (!InStack(fusedRightSlot))
