@@ -1,6 +1,6 @@
 #include "shell/identity.h"
 
-#include "shell/package_digest.h"
+#include "base/package_digest.h"
 
 #include <algorithm>
 

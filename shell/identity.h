@@ -3,7 +3,7 @@
 // before the digest.
 #pragma once
 
-#include "shell/byte_io.h"
+#include "base/byte_io.h"
 
 #include <optional>
 #include <string>

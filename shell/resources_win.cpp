@@ -1,5 +1,6 @@
 #include "shell/resources_win.h"
 
+#include "base/ansi_text.h"
 #include "shell/identity.h"
 #include "shell/mav_exception.h"
 #include "shell/sm_container.h"
@@ -24,18 +25,6 @@ ByteView FindResourceBytes(const char* name, const char* type, HMODULE module)
     return {static_cast<const std::uint8_t*>(data), size};
 }
 
-std::string ToAnsi(const std::u16string& text)
-{
-    if (text.empty())
-        return {};
-    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-    int wideSize = static_cast<int>(text.size());
-    int size = WideCharToMultiByte(CP_ACP, 0, wide, wideSize, nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide, wideSize, ansi.data(), size, nullptr, nullptr);
-    return ansi;
-}
-
 } // namespace
 
 Bytes LoadRawResource(const char* name, const char* type, HMODULE module)
@@ -57,7 +46,7 @@ bool CheckIdentity(std::string& identityText, HMODULE module)
         std::optional<std::u16string> text = ValidateIdentity(FindResourceBytes("ID", "VEXPAK", module));
         if (!text)
             return false;
-        identityText = ToAnsi(*text);
+        identityText = WideToAnsi(*text);
         return true;
     } catch (const CException&) {
         return false;

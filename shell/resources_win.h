@@ -3,7 +3,7 @@
 // loaded as a data module).
 #pragma once
 
-#include "shell/byte_io.h"
+#include "base/byte_io.h"
 
 #include <windows.h>
 

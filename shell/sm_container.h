@@ -10,7 +10,7 @@
 // All integers little-endian.
 #pragma once
 
-#include "shell/byte_io.h"
+#include "base/byte_io.h"
 
 #include <optional>
 

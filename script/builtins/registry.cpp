@@ -1,7 +1,5 @@
 #include "script/builtins/registry.h"
 
-#include "script/host/encryption.h"
-
 namespace zelph {
 
 std::span<const Registration> StandardRegistrations()
@@ -18,11 +16,7 @@ std::span<const Registration> StandardRegistrations()
         RegisterObject,
         // RegExp gives String its pattern forms; it precedes every module.
         RegisterRegExp,
-        // The host classes Dialogs to MovieClip come here, then the
-        // application's global functions, the URI functions among them.
         RegisterUriFunctions,
-        // Window, Menu, Application and DirectX come here.
-        RegisterEncryption,
     };
     return table;
 }

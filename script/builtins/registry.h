@@ -1,6 +1,7 @@
 // The registrations of the standard classes, in the order a context runs them:
 // the global values and functions, Date, Math, Array, Boolean, Function,
-// Number, String, Object (the host classes follow in the engine's table).
+// Number, String, Object, RegExp, the URI functions. Host classes are not
+// among them: whoever embeds the engine names its own (EngineOptions).
 #pragma once
 
 #include "script/vm/context.h"
@@ -21,7 +22,6 @@ void RegisterNumber(Context* ctx);
 void RegisterString(Context* ctx);
 void RegisterObject(Context* ctx);
 void RegisterRegExp(Context* ctx);
-// The URI functions, registered with the application's global functions.
 void RegisterUriFunctions(Context* ctx);
 
 } // namespace zelph

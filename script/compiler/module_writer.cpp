@@ -1,7 +1,7 @@
 #include "script/compiler/module_writer.h"
 
 #include "script/compiler/compiler_state.h"
-#include "script/vm/ansi.h"
+#include "base/ansi_text.h"
 #include "script/vm/module.h"
 #include "script/vm/opcodes.h"
 

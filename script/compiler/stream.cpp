@@ -1,6 +1,6 @@
 #include "script/compiler/stream.h"
 
-#include "script/vm/ansi.h"
+#include "base/ansi_text.h"
 #include "script/vm/context.h"
 #include "script/vm/error.h"
 

@@ -4,7 +4,8 @@
 #include "script/host/crypto.h"
 
 #include "script/host/base64.h"
-#include "shell/package_digest.h"
+#include "base/crypto_error.h"
+#include "base/package_digest.h"
 
 #include <openssl/blowfish.h>
 #include <openssl/evp.h>
@@ -12,20 +13,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <stdexcept>
 
 namespace zelph {
 namespace {
 
 constexpr std::size_t kBlock = 8;
-
-// libcrypto fails on these fixed algorithms only when it cannot allocate; the
-// engine reports that as "Out of memory".
-[[noreturn]] void CryptoFailure()
-{
-    throw std::bad_alloc();
-}
 
 struct DigestContextFree {
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
@@ -106,7 +99,7 @@ Md5Digest Md5(std::string_view bytes)
     unsigned size = 0;
     if (!EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_md5(), nullptr) ||
         size != digest.size())
-        CryptoFailure();
+        ThrowCryptoError("MD5");
     return digest;
 }
 
@@ -122,12 +115,12 @@ std::optional<std::string> Md5FileHex(const std::string& path)
         return std::nullopt;
     std::unique_ptr<EVP_MD_CTX, DigestContextFree> md(EVP_MD_CTX_new());
     if (!md || !EVP_DigestInit_ex(md.get(), EVP_md5(), nullptr))
-        CryptoFailure();
+        ThrowCryptoError("MD5");
     unsigned char buffer[4096];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
         if (!EVP_DigestUpdate(md.get(), buffer, n))
-            CryptoFailure();
+            ThrowCryptoError("MD5");
     }
     // A read that fails part way gives no digest rather than one of a prefix.
     if (std::ferror(file.get()))
@@ -135,7 +128,7 @@ std::optional<std::string> Md5FileHex(const std::string& path)
     Md5Digest digest{};
     unsigned size = 0;
     if (!EVP_DigestFinal_ex(md.get(), digest.data(), &size) || size != digest.size())
-        CryptoFailure();
+        ThrowCryptoError("MD5");
     return HexOf(digest);
 }
 
@@ -170,13 +163,8 @@ BlowfishKey MakeBlowfishKey(std::string_view password)
     PasswordFold fold = FoldPassword(password);
     Md5Digest foldMd5 = Md5(AsText(fold));
     Md5Digest md5 = Md5(password);
-    PackageDigest packaged;
-    try {
-        packaged = ComputePackageDigest(
-            ByteView(reinterpret_cast<const std::uint8_t*>(password.data()), password.size()));
-    } catch (const std::runtime_error&) {
-        CryptoFailure();
-    }
+    PackageDigest packaged =
+        ComputePackageDigest(ByteView(reinterpret_cast<const std::uint8_t*>(password.data()), password.size()));
     BlowfishKey key{};
     auto out = std::copy(foldMd5.begin(), foldMd5.end(), key.begin());
     out = std::copy(md5.begin(), md5.end(), out);
@@ -193,14 +181,14 @@ void TripleDesEcb(const TripleDesKey& key, std::span<std::uint8_t> blocks, bool 
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx || !EVP_CipherInit_ex(ctx.get(), EVP_des_ede3_ecb(), nullptr, key.data(), nullptr, encrypt ? 1 : 0) ||
         !EVP_CIPHER_CTX_set_padding(ctx.get(), 0))
-        CryptoFailure();
+        ThrowCryptoError("Triple DES");
     // In steps that fit the interface's int lengths; ECB blocks are independent.
     constexpr std::size_t kStep = 1 << 20;
     for (std::size_t at = 0; at < whole; at += kStep) {
         int length = static_cast<int>(whole - at < kStep ? whole - at : kStep);
         int n = 0;
         if (!EVP_CipherUpdate(ctx.get(), blocks.data() + at, &n, blocks.data() + at, length) || n != length)
-            CryptoFailure();
+            ThrowCryptoError("Triple DES");
     }
 }
 

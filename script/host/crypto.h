@@ -1,7 +1,7 @@
 // The digests and ciphers behind Encryption: MD5, Blowfish and Triple DES in ECB
 // mode with zero padding, and how a password becomes their keys. All texts are
 // bytes (the ANSI code page copy of a script string); the caller cuts them at
-// the first zero byte.
+// the first zero byte. A failure of libcrypto itself throws CryptoError.
 #pragma once
 
 #include <array>

@@ -4,8 +4,10 @@
 // not strings give null.
 #include "script/host/encryption.h"
 
+#include "base/crypto_error.h"
 #include "script/builtins/class_util.h"
 #include "script/host/crypto.h"
+#include "script/vm/error.h"
 
 #include <optional>
 #include <string>
@@ -84,7 +86,13 @@ int EncryptionMethodOp(Context* ctx, NativeClass* cls, void*, Atom name, Value* 
     const auto* atoms = static_cast<EncryptionAtoms*>(cls->privateData);
     for (std::size_t i = 0; i < kMethodCount; ++i) {
         if (atoms->methods[i] == name) {
-            *out = RunMethod(ctx, kMethods[i].op, args);
+            // Not a bad argument but a broken library: the script learns
+            // it as an error of its own.
+            try {
+                *out = RunMethod(ctx, kMethods[i].op, args);
+            } catch (const CryptoError& e) {
+                RaiseError(ctx, "Encryption: %s", e.what());
+            }
             return 1;
         }
     }

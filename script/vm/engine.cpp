@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace zelph {
 namespace {
@@ -92,8 +93,16 @@ Engine* CreateEngine(const EngineOptions* options)
     if (options)
         engine->options = *options;
     const EngineOptions& o = engine->options;
-    engine->ctx.reset(CreateContext(o.stackSize, o.userValue, (o.flags & kEngineOptionBit0) != 0,
-                                    StandardRegistrations()));
+    std::vector<Registration> registrations;
+    try {
+        const auto standard = StandardRegistrations();
+        registrations.assign(standard.begin(), standard.end());
+        registrations.insert(registrations.end(), o.hostClasses.begin(), o.hostClasses.end());
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    engine->ctx.reset(
+        CreateContext(o.stackSize, o.userValue, (o.flags & kEngineOptionBit0) != 0, registrations));
     Context* ctx = engine->ctx.get();
     if (!ctx)
         return nullptr;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ struct EngineOptions {
     void* hookData = nullptr;
     std::uint32_t hostWord1 = 0;
     std::uint32_t hostWord2 = 0xFFFFFFFFu;
+    // Registered after the standard classes, in order: the host classes the
+    // embedder offers its scripts. The table outlives CreateEngine's call.
+    std::span<const Registration> hostClasses;
 };
 
 struct Engine {

@@ -84,10 +84,12 @@ protected:
 
 TEST_F(PackagedResources, IdentityTextComesBackInTheAnsiCodePage)
 {
-    HMODULE m = Package({{u"VEXPAK", u"ID", MakeIdentity(u"Caf\u00e9 Soft/Sample Saver")}});
+    // U+0100 has a best-fit look-alike ("A") in code page 1252: the identity
+    // converts by the same rule as script text, without it.
+    HMODULE m = Package({{u"VEXPAK", u"ID", MakeIdentity(u"Caf\u00e9 Soft/\u0100 Saver")}});
     std::string text;
     ASSERT_TRUE(CheckIdentity(text, m));
-    EXPECT_EQ(text, "Caf\xe9 Soft/Sample Saver");  // code page 1252
+    EXPECT_EQ(text, "Caf\xe9 Soft/? Saver");
 }
 
 TEST_F(PackagedResources, IdentityFailures)

@@ -2,7 +2,7 @@
 // resources added or replaced.
 #pragma once
 
-#include "shell/byte_io.h"
+#include "base/byte_io.h"
 
 #include <string>
 #include <vector>

@@ -6,6 +6,7 @@
 #include "script/compiler/stream.h"
 #include "script/vm/conversions.h"
 #include "script/vm/disassembler.h"
+#include "script/host/portable_hosts.h"
 #include "script/vm/engine.h"
 #include "script/vm/error.h"
 #include "script/vm/module.h"
@@ -118,6 +119,7 @@ struct Session {
     {
         EngineOptions options;
         options.flags |= kEngineDebugInfo;
+        options.hostClasses = PortableHostRegistrations();
         engine.reset(CreateEngine(&options));
         if (!engine) {
             std::fprintf(stderr, "zelph: can't create the engine\n");

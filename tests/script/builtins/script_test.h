@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace zelph::test {
@@ -77,7 +78,8 @@ inline std::string Show(const Value& v, int depth = 0)
 
 class ScriptTest : public ::testing::Test {
 protected:
-    ScriptTest()
+    // The engines have the standard classes and these host classes.
+    explicit ScriptTest(std::span<const Registration> hostClasses = {}) : hostClasses_(hostClasses)
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         tracePath_ = std::filesystem::temp_directory_path() /
@@ -97,7 +99,9 @@ protected:
     {
         CloseTrace();
         engine_.reset();
-        engine_.reset(CreateEngine());
+        EngineOptions options;
+        options.hostClasses = hostClasses_;
+        engine_.reset(CreateEngine(&options));
         ctx = engine_->ctx.get();
         trace_ = std::fopen(tracePath_.string().c_str(), "w+b");
         ASSERT_TRUE(trace_);
@@ -159,6 +163,7 @@ private:
         }
     }
 
+    std::span<const Registration> hostClasses_;
     std::filesystem::path tracePath_;
     std::FILE* trace_ = nullptr;
 };

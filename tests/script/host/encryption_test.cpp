@@ -3,9 +3,10 @@
 // the class as scripts see it.
 #include "tests/script/builtins/script_test.h"
 
+#include "base/package_digest.h"
 #include "script/host/base64.h"
 #include "script/host/crypto.h"
-#include "shell/package_digest.h"
+#include "script/host/portable_hosts.h"
 
 #include <array>
 #include <cstdint>
@@ -378,7 +379,10 @@ TEST(EncryptionText, WrongPasswordsAndShortCiphertexts)
 
 // ---- The class ----
 
-using EncryptionScript = ScriptTest;
+class EncryptionScript : public ScriptTest {
+protected:
+    EncryptionScript() : ScriptTest(PortableHostRegistrations()) {}
+};
 
 TEST_F(EncryptionScript, Digests)
 {

@@ -1,8 +1,5 @@
-#include "script/vm/ansi.h"
+#include "base/ansi_text.h"
 
-#include <array>
-
-namespace zelph {
 namespace {
 
 // Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves undefined
@@ -48,5 +45,3 @@ std::u16string AnsiToWide(std::string_view text)
         out.push_back(ByteToUnit(static_cast<unsigned char>(c)));
     return out;
 }
-
-} // namespace zelph

@@ -1,10 +1,11 @@
-#include "shell/package_digest.h"
+#include "base/package_digest.h"
+
+#include "base/crypto_error.h"
 
 #include <openssl/evp.h>
 
 #include <bit>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -18,12 +19,6 @@ constexpr PackageKey kRawPackageKey = {
 struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
-
-[[noreturn]] void CryptoFailure(const char* what)
-{
-    // libcrypto fails here only when it cannot allocate.
-    throw std::runtime_error(what);
-}
 
 } // namespace
 
@@ -49,18 +44,18 @@ PackageDigest ComputePackageDigest(ByteView bytes)
     unsigned md5Size = 0;
     if (!EVP_Digest(bytes.data(), bytes.size(), md5.data(), &md5Size, EVP_md5(), nullptr) ||
         md5Size != md5.size())
-        CryptoFailure("MD5 failed");
+        ThrowCryptoError("MD5");
 
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx || !EVP_EncryptInit_ex(ctx.get(), EVP_des_ede3_ecb(), nullptr, ThePackageKey().data(), nullptr) ||
         !EVP_CIPHER_CTX_set_padding(ctx.get(), 0))
-        CryptoFailure("Triple DES setup failed");
+        ThrowCryptoError("Triple DES setup");
 
     // ECB: the two halves are two independent blocks.
     PackageDigest digest{};
     int n = 0;
     if (!EVP_EncryptUpdate(ctx.get(), digest.data(), &n, md5.data(), static_cast<int>(md5.size())) ||
         n != static_cast<int>(digest.size()))
-        CryptoFailure("Triple DES failed");
+        ThrowCryptoError("Triple DES");
     return digest;
 }
