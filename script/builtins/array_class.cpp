@@ -14,15 +14,10 @@
 namespace zelph {
 namespace {
 
-// The class's private record: the Atoms of its members.
-struct ArrayAtoms {
-    Atom concat, join, pop, push, reverse, shift, slice, splice, sort, unshift, length;
-};
-
-const ArrayAtoms& Atoms(NativeClass* cls)
-{
-    return *static_cast<const ArrayAtoms*>(cls->privateData);
-}
+// The class's members; its private record is the table of these names.
+enum ArrayMember { kConcat, kJoin, kPop, kPush, kReverse, kShift, kSlice, kSplice, kSort, kUnshift, kLength };
+constexpr const char* kMemberNames[] = {"concat", "join",   "pop",  "push",    "reverse", "shift",
+                                        "slice",  "splice", "sort", "unshift", "length"};
 
 // join(separator): "," without an argument, else ToString of the argument.
 Value Join(Context* ctx, ArrayRecord* a, const Value* args)
@@ -44,30 +39,19 @@ int ArrayMethod(Context* ctx, NativeClass* cls, void* self, Atom name, Value* ou
     if (!receiver)
         return 0;
     ArrayRecord* a = receiver->a;
-    const ArrayAtoms& atoms = Atoms(cls);
-    if (name == atoms.concat)
-        *out = ArrayConcat(ctx, a, args);
-    else if (name == atoms.join)
-        *out = Join(ctx, a, args);
-    else if (name == atoms.pop)
-        *out = ArrayPop(ctx, a);
-    else if (name == atoms.push)
-        *out = ArrayPush(ctx, a, args);
-    else if (name == atoms.reverse)
-        *out = ArrayReverse(ctx, a);
-    else if (name == atoms.shift)
-        *out = ArrayShift(ctx, a);
-    else if (name == atoms.slice)
-        *out = ArraySlice(ctx, a, args);
-    else if (name == atoms.splice)
-        *out = ArraySplice(ctx, a, args);
-    else if (name == atoms.sort)
-        *out = ArraySort(ctx, a, args);
-    else if (name == atoms.unshift)
-        *out = ArrayUnshift(ctx, a, args);
-    else
-        return 0;
-    return 1;
+    switch (ClassData<MemberTable>(cls).Find(name)) {
+    case kConcat: *out = ArrayConcat(ctx, a, args); return 1;
+    case kJoin: *out = Join(ctx, a, args); return 1;
+    case kPop: *out = ArrayPop(ctx, a); return 1;
+    case kPush: *out = ArrayPush(ctx, a, args); return 1;
+    case kReverse: *out = ArrayReverse(ctx, a); return 1;
+    case kShift: *out = ArrayShift(ctx, a); return 1;
+    case kSlice: *out = ArraySlice(ctx, a, args); return 1;
+    case kSplice: *out = ArraySplice(ctx, a, args); return 1;
+    case kSort: *out = ArraySort(ctx, a, args); return 1;
+    case kUnshift: *out = ArrayUnshift(ctx, a, args); return 1;
+    default: return 0;
+    }
 }
 
 // Array(...) and new Array(...): one integer argument is the length of an
@@ -110,7 +94,7 @@ void Shorten(Context* ctx, ArrayRecord* a, std::int64_t length)
 // among them, are ignored.
 int ArrayProperty(Context* ctx, NativeClass* cls, void* self, Atom name, int isSet, Value* value)
 {
-    if (name != Atoms(cls).length)
+    if (!ClassData<MemberTable>(cls).Has(name, kLength))
         return 0;
     const Value* receiver = Receiver(self);
     if (!receiver) {
@@ -146,11 +130,7 @@ void RegisterArray(Context* ctx)
     cls->call = ArrayCall;
     cls->construct = ArrayMake;
     cls->property = ArrayProperty;
-    cls->privateData = new ArrayAtoms{InternAtom(ctx, "concat"), InternAtom(ctx, "join"), InternAtom(ctx, "pop"),
-                                      InternAtom(ctx, "push"), InternAtom(ctx, "reverse"), InternAtom(ctx, "shift"),
-                                      InternAtom(ctx, "slice"), InternAtom(ctx, "splice"), InternAtom(ctx, "sort"),
-                                      InternAtom(ctx, "unshift"), InternAtom(ctx, "length")};
-    cls->freePrivate = [](void* data) { delete static_cast<ArrayAtoms*>(data); };
+    AttachClassData(cls, std::make_unique<MemberTable>(ctx, kMemberNames));
     ctx->typeClasses[kArray] = cls;
 }
 

@@ -86,21 +86,15 @@ const DateMethod kMethods[] = {
     {"setTime", DateOp::kSetTime},
     {"setYear", DateOp::kSetYear},
 };
-constexpr std::size_t kMethodCount = std::size(kMethods);
 
-// The class's private record: the offset read at registration and the Atoms
-// of the method names.
+// The class's private record: the offset read at registration and the method
+// names.
 struct DateClassData {
     double zoneMs;  // positive west of Greenwich: UTC = local + zoneMs
-    Atom methods[kMethodCount];
+    MemberTable methods;
 };
 
 std::optional<int> g_zoneOverride;
-
-DateClassData* ClassData(NativeClass* cls)
-{
-    return static_cast<DateClassData*>(cls->privateData);
-}
 
 // The system clock's UTC time in whole milliseconds.
 double CurrentTimeValue()
@@ -261,17 +255,15 @@ bool NeedsInstance(DateOp op)
 
 int DateMethodOp(Context* ctx, NativeClass* cls, void* self, Atom name, Value* out, const Value* args)
 {
-    const DateClassData* data = ClassData(cls);
-    for (std::size_t i = 0; i < kMethodCount; ++i) {
-        if (data->methods[i] != name)
-            continue;
-        auto* t = static_cast<double*>(self);
-        if (!t && NeedsInstance(kMethods[i].op))
-            return 0;
-        *out = RunMethod(ctx, kMethods[i], data->zoneMs, t, args);
-        return 1;
-    }
-    return 0;
+    const DateClassData& data = ClassData<DateClassData>(cls);
+    const int i = data.methods.Find(name);
+    if (i == MemberTable::kNoMember)
+        return 0;
+    auto* t = static_cast<double*>(self);
+    if (!t && NeedsInstance(kMethods[i].op))
+        return 0;
+    *out = RunMethod(ctx, kMethods[i], data.zoneMs, t, args);
+    return 1;
 }
 
 // No names of its own: what scripts set is kept in the instance's property
@@ -284,13 +276,13 @@ int DateProperty(Context*, NativeClass*, void*, Atom, int, Value*)
 // Date(...): the current time as local text; the arguments are ignored.
 void DateCall(Context* ctx, NativeClass* cls, void*, Value* out, const Value*)
 {
-    *out = NewString(ctx, FormatDateLocal(CurrentTimeValue(), ClassData(cls)->zoneMs));
+    *out = NewString(ctx, FormatDateLocal(CurrentTimeValue(), ClassData<DateClassData>(cls).zoneMs));
 }
 
 // new Date(), new Date(v), new Date(y, m[, d, h, mi, s, ms]) in local time.
 void DateConstruct(Context* ctx, NativeClass* cls, const Value* args, Value* out)
 {
-    double zoneMs = ClassData(cls)->zoneMs;
+    double zoneMs = ClassData<DateClassData>(cls).zoneMs;
     double t;
     if (ArgCount(args) == 0)
         t = CurrentTimeValue();
@@ -298,12 +290,12 @@ void DateConstruct(Context* ctx, NativeClass* cls, const Value* args, Value* out
         t = TimeFromArg(Arg(args, 0), zoneMs);
     else
         t = TimeFromFieldArgs(args) + zoneMs;
-    *out = DefineNativeValue(ctx, cls, new double(t));
+    *out = DefineOwnedValue(ctx, cls, std::make_unique<double>(t));
 }
 
 void DateFinalize(NativeClass*, void* data)
 {
-    delete static_cast<double*>(data);
+    std::unique_ptr<double> owned(static_cast<double*>(data));
 }
 
 } // namespace
@@ -321,12 +313,8 @@ void SetDateZoneOverride(std::optional<int> minutes)
 void RegisterDate(Context* ctx)
 {
     NativeClass* cls = NewMethodClass(ctx, "Date", DateMethodOp);
-    auto* data = new DateClassData;
-    cls->privateData = data;
-    cls->freePrivate = [](void* p) { delete static_cast<DateClassData*>(p); };
-    data->zoneMs = DateZoneOffsetMinutes() * kMsPerMinute;
-    for (std::size_t i = 0; i < kMethodCount; ++i)
-        data->methods[i] = InternAtom(ctx, kMethods[i].name);
+    AttachClassData(cls, std::make_unique<DateClassData>(
+                             DateClassData{DateZoneOffsetMinutes() * kMsPerMinute, MemberTable(ctx, kMethods)}));
     cls->property = DateProperty;
     cls->call = DateCall;
     cls->construct = DateConstruct;

@@ -44,7 +44,6 @@ const MathMethod kMethods[] = {
     {"tan", MathOp::kUnary, [](double x) { return std::tan(x); }},
     {"toString", MathOp::kToString},
 };
-constexpr std::size_t kMethodCount = std::size(kMethods);
 
 struct MathConstant {
     const char* name;
@@ -56,12 +55,11 @@ const MathConstant kConstants[] = {
     {"LOG10E", 0.4342944819032518}, {"LOG2E", 1.4426950408889634},  {"PI", 3.141592653589793},
     {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951},
 };
-constexpr std::size_t kConstantCount = std::size(kConstants);
 
-// The class's private record: the Atoms of its method and constant names.
-struct MathAtoms {
-    Atom methods[kMethodCount];
-    Atom constants[kConstantCount];
+// The class's private record: its method and constant names.
+struct MathMembers {
+    MemberTable methods;
+    MemberTable constants;
 };
 
 // A library result as a float. A NaN result becomes the negative quiet NaN
@@ -72,7 +70,8 @@ Value Result(double r)
     return Value::Float(std::isnan(r) ? std::copysign(std::numeric_limits<double>::quiet_NaN(), -1.0) : r);
 }
 
-// An argument as a double; nothing for a missing argument or NaN.
+// An argument as a double; nothing for a missing argument or NaN. integer
+// tells whether the argument itself is integer-typed.
 bool NumberArg(Context* ctx, const Value* args, std::int64_t i, double* x, bool* integer = nullptr)
 {
     if (ArgCount(args) <= i)
@@ -80,8 +79,10 @@ bool NumberArg(Context* ctx, const Value* args, std::int64_t i, double* x, bool*
     Value n = ToNumber(ctx, Arg(args, i));
     if (n.tag == kNaN)
         return false;
+    // Integer-typed only: a string holding an integer converts to one but
+    // is not one.
     if (integer)
-        *integer = n.tag == kInteger;
+        *integer = Arg(args, i).tag == kInteger;
     *x = n.tag == kInteger ? static_cast<double>(n.i) : n.f;
     return true;
 }
@@ -156,28 +157,22 @@ Value RunMethod(Context* ctx, const MathMethod& m, const Value* args)
 
 int MathMethodOp(Context* ctx, NativeClass* cls, void*, Atom name, Value* out, const Value* args)
 {
-    const auto* atoms = static_cast<MathAtoms*>(cls->privateData);
-    for (std::size_t i = 0; i < kMethodCount; ++i) {
-        if (atoms->methods[i] == name) {
-            *out = RunMethod(ctx, kMethods[i], args);
-            return 1;
-        }
-    }
-    return 0;
+    const int i = ClassData<MathMembers>(cls).methods.Find(name);
+    if (i == MemberTable::kNoMember)
+        return 0;
+    *out = RunMethod(ctx, kMethods[i], args);
+    return 1;
 }
 
 // The constants, read-only; other names are not handled.
 int MathProperty(Context*, NativeClass* cls, void*, Atom name, int isSet, Value* value)
 {
-    const auto* atoms = static_cast<MathAtoms*>(cls->privateData);
-    for (std::size_t i = 0; i < kConstantCount; ++i) {
-        if (atoms->constants[i] == name) {
-            if (!isSet)
-                *value = Value::Float(kConstants[i].value);
-            return 1;
-        }
-    }
-    return 0;
+    const int i = ClassData<MathMembers>(cls).constants.Find(name);
+    if (i == MemberTable::kNoMember)
+        return 0;
+    if (!isSet)
+        *value = Value::Float(kConstants[i].value);
+    return 1;
 }
 
 } // namespace
@@ -185,13 +180,7 @@ int MathProperty(Context*, NativeClass* cls, void*, Atom name, int isSet, Value*
 void RegisterMath(Context* ctx)
 {
     NativeClass* cls = NewMethodClass(ctx, "Math", MathMethodOp);
-    auto* atoms = new MathAtoms;
-    for (std::size_t i = 0; i < kMethodCount; ++i)
-        atoms->methods[i] = InternAtom(ctx, kMethods[i].name);
-    for (std::size_t i = 0; i < kConstantCount; ++i)
-        atoms->constants[i] = InternAtom(ctx, kConstants[i].name);
-    cls->privateData = atoms;
-    cls->freePrivate = [](void* data) { delete static_cast<MathAtoms*>(data); };
+    AttachClassData(cls, std::make_unique<MathMembers>(MathMembers{{ctx, kMethods}, {ctx, kConstants}}));
     cls->property = MathProperty;
     SeedMathRandom(static_cast<std::uint32_t>(std::time(nullptr)));
 }

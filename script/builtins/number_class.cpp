@@ -10,10 +10,22 @@
 namespace zelph {
 namespace {
 
-// The class's private record: the Atoms of its own names.
-struct NumberAtoms {
-    Atom maxValue, minValue, nan, negativeInfinity, positiveInfinity, format;
-};
+// The class's own names; its private record is the table of these names.
+enum NumberMember { kMaxValue, kMinValue, kNaNValue, kNegativeInfinity, kPositiveInfinity, kFormat };
+constexpr const char* kMemberNames[] = {"MAX_VALUE",         "MIN_VALUE", "NaN", "NEGATIVE_INFINITY",
+                                        "POSITIVE_INFINITY", "format"};
+
+Value Constant(int member)
+{
+    switch (member) {
+    case kMaxValue: return Value::Float(std::numeric_limits<double>::max());
+    case kMinValue: return Value::Float(std::numeric_limits<double>::min());
+    case kNaNValue: return Value::NaN();
+    case kNegativeInfinity: return Value::Float(-std::numeric_limits<double>::infinity());
+    case kPositiveInfinity: return Value::Float(std::numeric_limits<double>::infinity());
+    }
+    return Value();
+}
 
 // Number output is at most this long.
 constexpr std::size_t kNumberTextLimit = 255;
@@ -60,7 +72,7 @@ int NumberMethod(Context* ctx, NativeClass* cls, void* self, Atom name, Value* o
         *out = n ? *n : GlobalNamed(ctx, "Number");
         return 1;
     }
-    if (name == static_cast<NumberAtoms*>(cls->privateData)->format && n) {
+    if (n && ClassData<MemberTable>(cls).Has(name, kFormat)) {
         *out = NumberFormat(ctx, *n, args);
         return 1;
     }
@@ -70,22 +82,11 @@ int NumberMethod(Context* ctx, NativeClass* cls, void* self, Atom name, Value* o
 // The five constants, on the class and on every number; writes are ignored.
 int NumberProperty(Context*, NativeClass* cls, void*, Atom name, int isSet, Value* value)
 {
-    const auto* atoms = static_cast<NumberAtoms*>(cls->privateData);
-    Value constant;
-    if (name == atoms->maxValue)
-        constant = Value::Float(std::numeric_limits<double>::max());
-    else if (name == atoms->minValue)
-        constant = Value::Float(std::numeric_limits<double>::min());
-    else if (name == atoms->nan)
-        constant = Value::NaN();
-    else if (name == atoms->negativeInfinity)
-        constant = Value::Float(-std::numeric_limits<double>::infinity());
-    else if (name == atoms->positiveInfinity)
-        constant = Value::Float(std::numeric_limits<double>::infinity());
-    else
+    const int member = ClassData<MemberTable>(cls).Find(name);
+    if (member == MemberTable::kNoMember || member == kFormat)
         return 0;
     if (!isSet)
-        *value = constant;
+        *value = Constant(member);
     return 1;
 }
 
@@ -106,10 +107,7 @@ void NumberCall(Context* ctx, NativeClass* cls, void*, Value* out, const Value* 
 void RegisterNumber(Context* ctx)
 {
     NativeClass* cls = NewMethodClass(ctx, "Number", NumberMethod);
-    cls->privateData = new NumberAtoms{InternAtom(ctx, "MAX_VALUE"), InternAtom(ctx, "MIN_VALUE"),
-                                       InternAtom(ctx, "NaN"), InternAtom(ctx, "NEGATIVE_INFINITY"),
-                                       InternAtom(ctx, "POSITIVE_INFINITY"), InternAtom(ctx, "format")};
-    cls->freePrivate = [](void* data) { delete static_cast<NumberAtoms*>(data); };
+    AttachClassData(cls, std::make_unique<MemberTable>(ctx, kMemberNames));
     cls->property = NumberProperty;
     cls->call = NumberCall;
     cls->construct = NumberMake;

@@ -195,19 +195,14 @@ constexpr std::size_t kMaxMessage = 511;
 
 void FinalizeRegExp(NativeClass*, void* data)
 {
-    delete static_cast<RegExpRecord*>(data);
-}
-
-void FreeClassData(void* data)
-{
-    delete static_cast<RegExpClassData*>(data);
+    std::unique_ptr<RegExpRecord> owned(static_cast<RegExpRecord*>(data));
 }
 
 // The input is the only Value the class holds; every path that marks the class
 // comes through here.
 void TraceRegExp(Context* ctx, NativeClass* cls, void*)
 {
-    MarkValue(ctx, static_cast<RegExpClassData*>(cls->privateData)->input);
+    MarkValue(ctx, ClassData<RegExpClassData>(cls).input);
 }
 
 NativeClass* NewRegExpClass(Context* ctx)
@@ -218,8 +213,7 @@ NativeClass* NewRegExpClass(Context* ctx)
     data->inputName = InternAtom(ctx, "input");
     cls->finalize = FinalizeRegExp;
     cls->trace = TraceRegExp;
-    cls->privateData = data.release();
-    cls->freePrivate = FreeClassData;
+    AttachClassData(cls, std::move(data));
     return cls;
 }
 
@@ -264,8 +258,7 @@ Value MakeRegExp(Context* ctx, std::u16string_view pattern, std::uint8_t flags)
         return Value::Null();
     }
     NativeClass* cls = CurrentClass(ctx);
-    // From here the value owns the record (its finalizer frees it).
-    return DefineNativeValue(ctx, cls, re.release());
+    return DefineOwnedValue(ctx, cls, std::move(re));
 }
 
 } // namespace
@@ -288,7 +281,7 @@ RegExpRecord* RegExpOf(const Value& v)
 
 RegExpClassData& RegExpClassOf(const Value& v)
 {
-    return *static_cast<RegExpClassData*>(v.n->cls->privateData);
+    return ClassData<RegExpClassData>(v.n->cls);
 }
 
 bool RegExpSearch(Context* ctx, RegExpRecord& re, RegExpClassData& data, std::u16string_view text,

@@ -6,10 +6,7 @@
 #include "script/vm/conversions.h"
 #include "script/vm/property.h"
 
-#include <algorithm>
-#include <iterator>
 #include <memory>
-#include <vector>
 
 namespace zelph {
 namespace {
@@ -54,29 +51,23 @@ constexpr Member kMembers[] = {
 };
 
 struct StringClassData {
-    Atom length;
-    // By Atom number, up to the highest member Atom: the member, or null.
-    std::vector<const Member*> members;
+    MemberTable members;
+    Atom length;  // the one property
     StringRegExpForms regexp;
 };
 
 StringClassData& Data(NativeClass* cls)
 {
-    return *static_cast<StringClassData*>(cls->privateData);
-}
-
-void FreeData(void* data)
-{
-    std::unique_ptr<StringClassData> owned(static_cast<StringClassData*>(data));
+    return ClassData<StringClassData>(cls);
 }
 
 int StringMethod(Context* ctx, NativeClass* cls, void* self, Atom name, Value* out, const Value* args)
 {
-    const std::vector<const Member*>& members = Data(cls).members;
-    const Member* m = name < members.size() ? members[name] : nullptr;
+    const int i = Data(cls).members.Find(name);
     const Value* s = Receiver(self);
-    if (!m || (!s && !m->onClass))
+    if (i == MemberTable::kNoMember || (!s && !kMembers[i].onClass))
         return 0;
+    const Member* m = &kMembers[i];
     // Converting an argument may run a script (and collect): keep the receiver.
     ValueRoot keep(ctx, s ? *s : Value());
     *out = m->fn(ctx, s, args);
@@ -125,16 +116,8 @@ const StringRegExpForms& StringRegExp(Context* ctx)
 void RegisterString(Context* ctx)
 {
     NativeClass* cls = NewMethodClass(ctx, "String", StringMethod);
-    auto data = std::make_unique<StringClassData>();
-    data->length = InternAtom(ctx, "length");
-    Atom atoms[std::size(kMembers)];
-    for (std::size_t i = 0; i < std::size(kMembers); ++i)
-        atoms[i] = InternAtom(ctx, kMembers[i].name);
-    data->members.assign(*std::max_element(std::begin(atoms), std::end(atoms)) + 1, nullptr);
-    for (std::size_t i = 0; i < std::size(kMembers); ++i)
-        data->members[atoms[i]] = &kMembers[i];
-    cls->freePrivate = FreeData;
-    cls->privateData = data.release();
+    AttachClassData(cls, std::make_unique<StringClassData>(
+                             StringClassData{MemberTable(ctx, kMembers), InternAtom(ctx, "length"), {}}));
     cls->call = StringCall;
     cls->construct = StringConstruct;
     cls->property = StringProperty;

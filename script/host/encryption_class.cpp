@@ -31,12 +31,6 @@ const EncryptionMethod kMethods[] = {
     {"desEncode", Op::kDesEncode},
     {"desDecode", Op::kDesDecode},
 };
-constexpr std::size_t kMethodCount = std::size(kMethods);
-
-// The class's private record: the Atoms of its method names.
-struct EncryptionAtoms {
-    Atom methods[kMethodCount];
-};
 
 // A string argument's bytes up to the first zero byte; nothing when the
 // argument is missing or not a string.
@@ -83,20 +77,17 @@ Value RunMethod(Context* ctx, Op op, const Value* args)
 
 int EncryptionMethodOp(Context* ctx, NativeClass* cls, void*, Atom name, Value* out, const Value* args)
 {
-    const auto* atoms = static_cast<EncryptionAtoms*>(cls->privateData);
-    for (std::size_t i = 0; i < kMethodCount; ++i) {
-        if (atoms->methods[i] == name) {
-            // Not a bad argument but a broken library: the script learns
-            // it as an error of its own.
-            try {
-                *out = RunMethod(ctx, kMethods[i].op, args);
-            } catch (const CryptoError& e) {
-                RaiseError(ctx, "Encryption: %s", e.what());
-            }
-            return 1;
-        }
+    const int i = ClassData<MemberTable>(cls).Find(name);
+    if (i == MemberTable::kNoMember)
+        return 0;
+    // Not a bad argument but a broken library: the script learns it as an
+    // error of its own.
+    try {
+        *out = RunMethod(ctx, kMethods[i].op, args);
+    } catch (const CryptoError& e) {
+        RaiseError(ctx, "Encryption: %s", e.what());
     }
-    return 0;
+    return 1;
 }
 
 // No name of its own: what scripts set is kept by the virtual machine.
@@ -121,12 +112,7 @@ void EncryptionConstruct(Context* ctx, NativeClass* cls, const Value*, Value* ou
 void RegisterEncryption(Context* ctx)
 {
     NativeClass* cls = NewMethodClass(ctx, "Encryption", EncryptionMethodOp);
-    // Owned by the class before interning, which may raise.
-    auto* atoms = new EncryptionAtoms{};
-    cls->privateData = atoms;
-    cls->freePrivate = [](void* data) { delete static_cast<EncryptionAtoms*>(data); };
-    for (std::size_t i = 0; i < kMethodCount; ++i)
-        atoms->methods[i] = InternAtom(ctx, kMethods[i].name);
+    AttachClassData(cls, std::make_unique<MemberTable>(ctx, kMethods));
     cls->property = EncryptionProperty;
     cls->call = EncryptionCall;
     cls->construct = EncryptionConstruct;

@@ -37,14 +37,18 @@ NativeClass* NewNativeClass(Context* ctx)
 
 Value DefineNativeValue(Context* ctx, NativeClass* cls, void* data)
 {
+    // Everything that may raise comes first; the last allocation hands the
+    // data over. (Allocation never collects: props needs no root.)
+    ObjectRecord* props = nullptr;
+    if (data) {
+        props = NewObject(ctx);
+        ObjectSetOwn(ctx, props, kAtomProto, Value::Object(cls->prototype));
+    }
     auto* instance = static_cast<NativeInstance*>(HeapAllocFinal(ctx, sizeof(NativeInstance)));
     instance->destroy = DestroyInstance;
     instance->cls = cls;
     instance->data = data;
-    if (data) {
-        instance->props = NewObject(ctx);
-        ObjectSetOwn(ctx, instance->props, kAtomProto, Value::Object(cls->prototype));
-    }
+    instance->props = props;
     return Value::Native(instance);
 }
 

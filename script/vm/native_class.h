@@ -54,7 +54,9 @@ struct NativeInstance {
 // A descriptor with its prototype object; the caller fills the operations.
 NativeClass* NewNativeClass(Context* ctx);
 // A native object of the class with the data; with data, the instance gets a
-// property object whose __proto__ is the class's prototype object.
+// property object whose __proto__ is the class's prototype object. The value
+// owns the data (its class's finalize frees it) only once the call returns:
+// when it raises, the data is still the caller's.
 Value DefineNativeValue(Context* ctx, NativeClass* cls, void* data);
 // Registers a class as the global of its name.
 void DefineGlobalClass(Context* ctx, const char* name, NativeClass* cls);

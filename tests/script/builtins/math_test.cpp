@@ -42,6 +42,10 @@ TEST_F(MathTest, PowAndRoundGiveIntegersByTheirRules)
         {"Math.pow(2, 10);", "1024"},
         {"Math.pow(3, 2);", "9"},
         {"Math.pow(3.0, 2);", "9f"},  // a float-typed base
+        // Only integer-typed arguments give an integer, not values that convert to one.
+        {"Math.pow('2', 3);", "8f"},
+        {"Math.pow(2, '3');", "8f"},
+        {"Math.pow(true, 2);", "1f"},
         {"Math.pow(2, 0.5);", "1.4142135623730951f"},
         {"Math.pow(2, -1);", "0"},  // truncated toward zero
         {"Math.pow(-2, 3);", "-8"},
