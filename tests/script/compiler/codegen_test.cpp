@@ -861,7 +861,7 @@ TEST_F(CodegenTest, InvalidTargetsWarnAndKeepTheStackBalanced)
     EXPECT_STREQ(Message(ctx), "warning: line 0: invalid assignment target\r\n"
                                "warning: line 0: invalid assignment target\r\n"
                                "warning: line 0: invalid assignment target\r\n");
-    EXPECT_EQ(Run(source), "int:7");
+    EXPECT_EQ(Run(source), "7");
 }
 
 TEST_F(CodegenTest, BreakAndContinueOutsideTheirStatementsAreErrors)

@@ -2,9 +2,10 @@
 // them through the interpreter with a `log` function that records its argument.
 #pragma once
 
-#include "tests/script/vm/vm_test_util.h"
+#include "tests/support/context_test.h"
 
 #include "script/compiler/compile.h"
+#include "script/vm/conversions.h"
 #include "script/vm/disassembler.h"
 #include "script/vm/loader.h"
 #include "script/vm/native_class.h"
@@ -15,15 +16,14 @@
 
 namespace zelph::test {
 
-class CompileTest : public ::testing::Test {
+class CompileTest : public ContextTest {
 protected:
     CompileTest() { NewContext(); }
 
     // A fresh context with the standard classes and `log`; the log is emptied.
     void NewContext()
     {
-        ctx_.reset(CreateContext(kDefaultStackSize, 0, false, StandardRegistrations()));
-        ctx = ctx_.get();
+        ContextTest::NewContext();
         log_.clear();
         NativeClass* log = NewNativeClass(ctx);
         log->privateData = &log_;
@@ -61,17 +61,17 @@ protected:
         return module ? Disassemble(*module, o) : failure;
     }
 
-    // Compiles and runs the source: the result register described (see
-    // Describe), or "failed: " and the message when compiling or running failed.
+    // Compiles and runs the source: its outcome (see ContextTest::Outcome;
+    // "not run: " and the diagnostics when it did not compile).
     std::string Run(const std::string& source, std::uint32_t options = 0)
     {
-        std::string failure;
-        auto module = Compiled(source, options, failure);
+        auto bytes = CompileString(ctx, source, options);
+        if (!bytes)
+            return Outcome(RunOutcome::kNotRun);
+        auto module = ReadModuleFromMemory(*bytes);
         if (!module)
-            return failure;
-        if (!LoadModule(ctx, *module))
-            return std::string("failed: ") + Message(ctx);
-        return Describe(ctx->result);
+            return "not run: unreadable module";
+        return Outcome(LoadModule(ctx, *module));
     }
 
     // The module of the source, or null with "failed: " and why.
@@ -90,9 +90,6 @@ protected:
 
     // What `log` recorded so far (one line per call), then cleared.
     std::string TakeLog() { return std::exchange(log_, std::string()); }
-
-    ContextPtr ctx_;
-    Context* ctx = nullptr;
 
 private:
     std::string log_;

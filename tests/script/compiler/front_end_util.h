@@ -1,7 +1,8 @@
 // Running the lexer and the parser over source text in tests.
 #pragma once
 
-#include "script/builtins/registry.h"
+#include "tests/support/context_test.h"
+
 #include "script/compiler/compiler_state.h"
 #include "script/compiler/diagnostics.h"
 #include "script/compiler/lexer.h"
@@ -14,12 +15,9 @@
 
 namespace zelph::test {
 
-class FrontEndTest : public ::testing::Test {
+class FrontEndTest : public ContextTest {
 protected:
-    FrontEndTest() : ctx_(CreateContext(kDefaultStackSize, 0, false, StandardRegistrations())), ctx(ctx_.get())
-    {
-        RegisterKeywords(ctx);
-    }
+    FrontEndTest() { RegisterKeywords(ctx); }
 
     struct Parsed {
         bool ok = false;
@@ -61,9 +59,6 @@ protected:
             return "failed: " + p.diagnostics;
         return p.main.substr(0, p.main.size() - 1);
     }
-
-    ContextPtr ctx_;
-    Context* ctx;
 };
 
 } // namespace zelph::test

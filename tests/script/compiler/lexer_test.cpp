@@ -18,7 +18,7 @@ protected:
                 Token t = Scan(state);
                 if (!out.empty())
                     out += ' ';
-                out += Describe(t);
+                out += TokenText(t);
                 if (lines)
                     out += "@" + std::to_string(t.line);
                 if (t.kind == TK_END)
@@ -33,7 +33,7 @@ protected:
         return out;
     }
 
-    static std::string Describe(const Token& t)
+    static std::string TokenText(const Token& t)
     {
         switch (t.kind) {
         case TK_INTEGER: return "int:" + std::to_string(t.integer);

@@ -70,8 +70,8 @@ public:
     }
 
 private:
-    static int Chain(std::int64_t index) { return static_cast<int>(static_cast<std::uint64_t>(index) % 127); }
-    std::list<std::pair<std::int64_t, std::int64_t>> chains_[127];
+    static int Chain(std::int64_t index) { return static_cast<int>(static_cast<std::uint64_t>(index) % kArrayChains); }
+    std::list<std::pair<std::int64_t, std::int64_t>> chains_[kArrayChains];
 };
 
 TEST_F(Arrays, SetGetAndOverwrite)

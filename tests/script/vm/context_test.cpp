@@ -83,18 +83,13 @@ TEST_F(Errors, CallsIntoScriptsAreProtected)
 
 TEST_F(Errors, WarningsAreLinesOnTheTraceOutput)
 {
-    std::FILE* trace = std::tmpfile();
-    ASSERT_TRUE(trace);
+    std::FILE* trace = ctx->traceFile;
+    ctx->traceFile = nullptr;
     Warn(ctx, "nobody listens");  // no trace output: discarded
     ctx->traceFile = trace;
     Warn(ctx, "Warning: call a undefined function");
     WarnFormat(ctx, "Warning: unknown method \"%s\"", "x");
-    std::rewind(trace);
-    char buffer[200] = {};
-    std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, trace);
-    EXPECT_EQ(std::string(buffer, n), "Warning: call a undefined function\r\nWarning: unknown method \"x\"\r\n");
-    ctx->traceFile = nullptr;
-    std::fclose(trace);
+    EXPECT_EQ(TakeTrace(), "Warning: call a undefined function\r\nWarning: unknown method \"x\"\r\n");
 }
 
 } // namespace

@@ -35,39 +35,39 @@ TEST_F(Conversions, ToBoolean)
         {Value::Object(NewObject(ctx)), true},
     };
     for (const auto& [v, b] : table)
-        EXPECT_EQ(ToBoolean(v), b) << Describe(v);
+        EXPECT_EQ(ToBoolean(v), b) << Show(v);
 }
 
 TEST_F(Conversions, StringToNumber)
 {
     const std::pair<const char16_t*, const char*> table[] = {
-        {u"", "int:0"},
-        {u"12px", "int:12"},
-        {u"010", "int:8"},
-        {u"012", "int:10"},
-        {u"0x1F", "int:31"},
-        {u"0x10", "int:16"},
-        {u"08", "int:0"},
-        {u"1.5e1", "float:15"},
-        {u"1.5", "float:1.5"},
-        {u"0.5", "float:0.5"},
-        {u"3e2", "float:300"},
-        {u"3d2", "float:300"},
-        {u"  -4", "int:-4"},
-        {u"- 4", "int:-4"},
-        {u".5", "float:0.5"},
-        {u"abc", "nan"},
-        {u"  ", "nan"},
-        {u"Infinity", "nan"},
-        {u"0x", "float:0"},
-        {u"9223372036854775807", "int:9223372036854775807"},
-        {u"9223372036854775808", "float:9223372036854775808"},
-        {u"1e999", "float:inf"},
-        {u"7\0" u"5", "int:7"},  // an embedded zero ends the text
+        {u"", "0"},
+        {u"12px", "12"},
+        {u"010", "8"},
+        {u"012", "10"},
+        {u"0x1F", "31"},
+        {u"0x10", "16"},
+        {u"08", "0"},
+        {u"1.5e1", "15f"},
+        {u"1.5", "1.5f"},
+        {u"0.5", "0.5f"},
+        {u"3e2", "300f"},
+        {u"3d2", "300f"},
+        {u"  -4", "-4"},
+        {u"- 4", "-4"},
+        {u".5", "0.5f"},
+        {u"abc", "NaN"},
+        {u"  ", "NaN"},
+        {u"Infinity", "NaN"},
+        {u"0x", "0f"},
+        {u"9223372036854775807", "9223372036854775807"},
+        {u"9223372036854775808", "9223372036854775808f"},
+        {u"1e999", "inff"},
+        {u"7\0" u"5", "7"},  // an embedded zero ends the text
     };
     for (const auto& [text, expected] : table) {
         std::u16string_view view(text, text[0] == u'7' ? 3 : std::char_traits<char16_t>::length(text));
-        EXPECT_EQ(Describe(StringToNumber(view)), expected) << std::string(view.begin(), view.end());
+        EXPECT_EQ(Show(StringToNumber(view)), expected) << std::string(view.begin(), view.end());
     }
 }
 
@@ -78,17 +78,17 @@ TEST_F(Conversions, ToNumberOfEveryType)
     array.a->length = 1;
     Global("a") = array;
     const std::pair<Value, const char*> table[] = {
-        {Value(), "nan"},
-        {Value::Null(), "int:0"},
-        {Value::Boolean(true), "int:1"},
-        {Value::Float(2.5), "float:2.5"},
-        {Value::NaN(), "nan"},
-        {Value::AtomValue(1), "nan"},
-        {array, "int:42"},                        // through "42"
-        {Value::Object(NewObject(ctx)), "nan"},   // through "[object Object]"
+        {Value(), "NaN"},
+        {Value::Null(), "0"},
+        {Value::Boolean(true), "1"},
+        {Value::Float(2.5), "2.5f"},
+        {Value::NaN(), "NaN"},
+        {Value::AtomValue(1), "NaN"},
+        {array, "42"},                        // through "42"
+        {Value::Object(NewObject(ctx)), "NaN"},   // through "[object Object]"
     };
     for (const auto& [v, expected] : table)
-        EXPECT_EQ(Describe(ToNumber(ctx, v)), expected) << Describe(v);
+        EXPECT_EQ(Show(ToNumber(ctx, v)), expected) << Show(v);
 }
 
 TEST_F(Conversions, ToIntegers)
@@ -111,8 +111,8 @@ TEST_F(Conversions, ToIntegers)
         {Str(u"0x10"), 16, 16},
     };
     for (const auto& c : table) {
-        EXPECT_EQ(ToInt64(ctx, c.v), c.i64) << Describe(c.v);
-        EXPECT_EQ(ToInt32(ctx, c.v), c.i32) << Describe(c.v);
+        EXPECT_EQ(ToInt64(ctx, c.v), c.i64) << Show(c.v);
+        EXPECT_EQ(ToInt32(ctx, c.v), c.i32) << Show(c.v);
     }
 }
 
@@ -132,7 +132,7 @@ TEST_F(Conversions, ToStringOfPrimitives)
         {NewFunction(ctx, nullptr), u"[object Function]"},
     };
     for (const auto& [v, text] : table)
-        EXPECT_EQ(Text(v), text) << Describe(v);
+        EXPECT_EQ(Text(v), text) << Show(v);
     Value tagged;
     tagged.tag = kFrameInfo;
     EXPECT_EQ(Text(tagged), u"unknown");
@@ -208,15 +208,15 @@ TEST_F(Conversions, ObjectsThroughTheirMethods)
     EXPECT_EQ(Text(broken), u"object");   // toString failed
     EXPECT_EQ(Text(notAFunction), u"object");
 
-    EXPECT_EQ(Describe(ToPrimitive(ctx, numeric, kHintNumber)), "int:9");
-    EXPECT_EQ(Describe(ToPrimitive(ctx, numeric, kHintString)), "int:5");
-    EXPECT_EQ(Describe(ToPrimitive(ctx, named, kHintNumber)), "str:N");  // valueOf is the object
-    EXPECT_EQ(Describe(ToNumber(ctx, numeric)), "int:9");
+    EXPECT_EQ(Show(ToPrimitive(ctx, numeric, kHintNumber)), "9");
+    EXPECT_EQ(Show(ToPrimitive(ctx, numeric, kHintString)), "5");
+    EXPECT_EQ(Show(ToPrimitive(ctx, named, kHintNumber)), "\"N\"");  // valueOf is the object
+    EXPECT_EQ(Show(ToNumber(ctx, numeric)), "9");
 
     Value noPrimitive = object("none", returns(Value::Object(NewObject(ctx))), returns(Value::Object(NewObject(ctx))));
     EXPECT_FALSE(Protected(ctx, [&] { ToPrimitive(ctx, noPrimitive, kHintString); }));
     EXPECT_STREQ(Message(ctx), "Runtime error: Can't convert to primitive type");
-    EXPECT_EQ(Describe(ToPrimitive(ctx, noPrimitive, kHintNumber)), "str:object");
+    EXPECT_EQ(Show(ToPrimitive(ctx, noPrimitive, kHintNumber)), "\"object\"");
 }
 
 TEST_F(Conversions, NativeObjects)
@@ -238,7 +238,7 @@ TEST_F(Conversions, NativeObjects)
     Value q = Global("q") = DefineNativeValue(ctx, answering, nullptr);
     EXPECT_EQ(Text(p), u"object");
     EXPECT_EQ(Text(q), u"native text");
-    EXPECT_EQ(Describe(ToNumber(ctx, q)), "int:77");
+    EXPECT_EQ(Show(ToNumber(ctx, q)), "77");
     EXPECT_FALSE(Protected(ctx, [&] { ToPrimitive(ctx, p, kHintNumber); }));
     EXPECT_STREQ(Message(ctx), "Runtime error: Can't convert to primitive type");
 }
@@ -250,9 +250,9 @@ TEST_F(Conversions, ToObjectAndTypeof)
     EXPECT_NE(copy.s, s.s);
     EXPECT_EQ(copy.s->View(), u"abc");
     EXPECT_FALSE(copy.s->IsStatic());
-    EXPECT_EQ(Describe(ToObject(ctx, Value::Integer(3))), "int:3");
+    EXPECT_EQ(Show(ToObject(ctx, Value::Integer(3))), "3");
     for (Value bad : {Value(), Value::Null(), Value::AtomValue(0)}) {
-        EXPECT_FALSE(Protected(ctx, [&] { ToObject(ctx, bad); })) << Describe(bad);
+        EXPECT_FALSE(Protected(ctx, [&] { ToObject(ctx, bad); })) << Show(bad);
         EXPECT_STREQ(Message(ctx), "Runtime error: Can't convert to object");
     }
 
@@ -266,7 +266,7 @@ TEST_F(Conversions, ToObjectAndTypeof)
     };
     for (const auto& [v, name] : types) {
         Value t = TypeOf(ctx, v);
-        EXPECT_EQ(t.s->View(), name) << Describe(v);
+        EXPECT_EQ(t.s->View(), name) << Show(v);
         EXPECT_TRUE(t.s->IsStatic());
     }
 }

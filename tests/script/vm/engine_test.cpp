@@ -2,7 +2,7 @@
 // from native code and the diagnostic queries.
 #include "script/vm/engine.h"
 
-#include "tests/script/vm/vm_test_util.h"
+#include "tests/support/context_test.h"
 
 #include "script/compiler/compile.h"
 #include "script/vm/call.h"
@@ -21,10 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public ContextTest {
 protected:
-    EngineTest() : engine_(CreateEngine()), ctx(engine_->ctx.get())
+    EngineTest()
     {
+        NewEngine();
         dir_ = fs::temp_directory_path() /
                ("zelph_engine_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir_);
@@ -35,17 +36,8 @@ protected:
         fs::remove_all(dir_, ignored);
     }
 
-    // Runs the text; the result described, or "failed: " / "not run: " and the
-    // message.
-    std::string Run(const char* text)
-    {
-        switch (RunText(engine_.get(), text)) {
-        case RunOutcome::kDone: return Describe(ctx->result);
-        case RunOutcome::kFailed: return std::string("failed: ") + Message(ctx);
-        case RunOutcome::kNotRun: return std::string("not run: ") + Message(ctx);
-        }
-        return "?";
-    }
+    // Runs the text: its outcome.
+    std::string Run(const char* text) { return Outcome(RunText(engine_.get(), text)); }
 
     std::string WriteFile(const std::string& name, const std::string& bytes)
     {
@@ -61,25 +53,23 @@ protected:
         return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
     }
 
-    EnginePtr engine_;
-    Context* ctx;
     fs::path dir_;
 };
 
 TEST_F(EngineTest, EvalRunsTextAsTopLevelCodeOfItsOwn)
 {
-    EXPECT_EQ(Run("eval('1+2');"), "int:3");
-    EXPECT_EQ(Run("eval(5);"), "int:5");
+    EXPECT_EQ(Run("eval('1+2');"), "3");
+    EXPECT_EQ(Run("eval(5);"), "5");
     EXPECT_EQ(Run("eval();"), "undefined");
-    EXPECT_EQ(Run("typeof eval + typeof evals;"), "str:objectobject");
+    EXPECT_EQ(Run("typeof eval + typeof evals;"), "\"objectobject\"");
     // Functions and globals it defines stay; it does not see the caller's locals.
-    EXPECT_EQ(Run("eval('function g() { return 4; } y = 2;'); g() * y;"), "int:8");
-    EXPECT_EQ(Run("function f() { var local = 1; return eval('typeof local'); } f();"), "str:undefined");
+    EXPECT_EQ(Run("eval('function g() { return 4; } y = 2;'); g() * y;"), "8");
+    EXPECT_EQ(Run("function f() { var local = 1; return eval('typeof local'); } f();"), "\"undefined\"");
 }
 
 TEST_F(EngineTest, EvalOfTextThatDoesNotCompileKeepsThePreviousResult)
 {
-    EXPECT_EQ(Run("a = eval('1+2'); b = eval('x = '); a + ':' + b;"), "str:3:3");
+    EXPECT_EQ(Run("a = eval('1+2'); b = eval('x = '); a + ':' + b;"), "\"3:3\"");
     // The run succeeded; the failed compilation's diagnostics are left.
     EXPECT_STREQ(Message(ctx), "error: line 0: syntax error: invalid expression\r\n");
     EXPECT_EQ(Run("eval('x = ');"), "undefined");
@@ -89,11 +79,11 @@ TEST_F(EngineTest, RunTextReportsHowTheRunWent)
 {
     EXPECT_EQ(Run("x = ;"), "not run: error: line 0: syntax error: invalid expression\r\n");
     EXPECT_EQ(Run("throw 'boom';"), "failed: boom");
-    EXPECT_EQ(Run("1;"), "int:1");
+    EXPECT_EQ(Run("1;"), "1");
     EXPECT_STREQ(Message(ctx), "");
     std::string withNul("2; 3;\0 garbage", 14);
     EXPECT_EQ(RunTextN(engine_.get(), withNul.data(), withNul.size()), RunOutcome::kDone);
-    EXPECT_EQ(Describe(ctx->result), "int:3");
+    EXPECT_EQ(Show(ctx->result), "3");
 }
 
 TEST_F(EngineTest, RunFileDecidesBetweenSourceAndModule)
@@ -104,11 +94,11 @@ TEST_F(EngineTest, RunFileDecidesBetweenSourceAndModule)
         std::string bytes;
         const char* result;
     } cases[] = {
-        {"a.zps", "'source';", "str:source"},
-        {"b.ZPC", module, "str:compiled"},
-        {"c.txt", "#!/usr/bin/zelph\n" + module, "str:compiled"},
-        {"d", module, "str:compiled"},
-        {"e.txt", "'source' + 1;", "str:source1"},
+        {"a.zps", "'source';", "\"source\""},
+        {"b.ZPC", module, "\"compiled\""},
+        {"c.txt", "#!/usr/bin/zelph\n" + module, "\"compiled\""},
+        {"d", module, "\"compiled\""},
+        {"e.txt", "'source' + 1;", "\"source1\""},
         {"f.txt", "#", "not run"},  // a "#" line running to the end: compiled as source
         // The extension decides even against the content. As source, a module
         // ends at its first 0 byte: what is left, "ZP1b", is a name.
@@ -119,7 +109,7 @@ TEST_F(EngineTest, RunFileDecidesBetweenSourceAndModule)
         SCOPED_TRACE(c.name);
         std::string path = WriteFile(c.name, c.bytes);
         RunOutcome outcome = RunFile(engine_.get(), path);
-        std::string got = outcome == RunOutcome::kDone ? Describe(ctx->result)
+        std::string got = outcome == RunOutcome::kDone ? Show(ctx->result)
                                                          : outcome == RunOutcome::kNotRun ? "not run" : "failed";
         EXPECT_EQ(got, c.result) << Message(ctx);
     }
@@ -133,7 +123,7 @@ TEST_F(EngineTest, EvalsRunsASourceFile)
     // Forward slashes: a backslash would start an escape in the script's string.
     std::string path = fs::path(WriteFile("lib.zps", "function twice(x) { return 2 * x; } 'loaded';")).generic_string();
     std::string script = "r = evals('" + path + "'); r + twice(21);";
-    EXPECT_EQ(Run(script.c_str()), "str:loaded42");
+    EXPECT_EQ(Run(script.c_str()), "\"loaded42\"");
     EXPECT_EQ(Run("evals(5);"), "undefined");
 }
 
@@ -141,25 +131,25 @@ TEST_F(EngineTest, ModulesLoadedApartKeepTheirOwnFunctions)
 {
     EXPECT_EQ(Run("f1 = function () { return 1; };"), "function");
     EXPECT_EQ(Run("f2 = function () { return 2; };"), "function");
-    EXPECT_EQ(Run("f1() * 10 + f2();"), "int:12");
+    EXPECT_EQ(Run("f1() * 10 + f2();"), "12");
     // A function declared again is the one loaded last.
     EXPECT_EQ(Run("function h() { return 'first'; }"), "undefined");
     EXPECT_EQ(Run("function h() { return 'second'; }"), "undefined");
-    EXPECT_EQ(Run("h();"), "str:second");
+    EXPECT_EQ(Run("h();"), "\"second\"");
 }
 
 TEST_F(EngineTest, CallsFromNativeCode)
 {
     ASSERT_EQ(Run("function add(a, b) { return a + b; } function fail() { throw 'inside'; } notAFunction = 3;"),
-              "int:3");
+              "3");
     Value args[] = {Value::Integer(2), Value::Integer(40), Value::Integer(2)};
     EXPECT_TRUE(CallGlobal(ctx, "add", Value(), args));
-    EXPECT_EQ(Describe(ctx->result), "int:42");
+    EXPECT_EQ(Show(ctx->result), "42");
 
     ctx->result = Value();
     EXPECT_FALSE(CallGlobal(ctx, "notAFunction", Value(), nullptr));
     EXPECT_STREQ(Message(ctx), "Warning: call a undefined function");
-    EXPECT_EQ(Describe(ctx->result), "undefined");
+    EXPECT_EQ(Show(ctx->result), "undefined");
 
     // A failure ends only that call.
     Value* sp = ctx->sp;
@@ -167,7 +157,7 @@ TEST_F(EngineTest, CallsFromNativeCode)
     EXPECT_STREQ(Message(ctx), "inside");
     EXPECT_EQ(ctx->sp, sp);
     EXPECT_TRUE(CallValue(ctx, nullptr, ctx->globals[InternAtom(ctx, "add")], args));
-    EXPECT_EQ(Describe(ctx->result), "int:42");
+    EXPECT_EQ(Show(ctx->result), "42");
 }
 
 TEST_F(EngineTest, PositionOfAFailure)
@@ -246,15 +236,8 @@ TEST_F(EngineTest, ProtectedRunEndsAtARuntimeError)
 
 TEST_F(EngineTest, TraceWritesItsArgumentsAsOneLine)
 {
-    std::FILE* out = std::tmpfile();
-    ctx->traceFile = out;
     EXPECT_EQ(Run("trace('a', 1, 2.5, true); trace(); trace([1, 2]);"), "undefined");
-    ctx->traceFile = nullptr;
-    std::rewind(out);
-    char buffer[64] = {};
-    std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
-    std::fclose(out);
-    EXPECT_EQ(std::string(buffer, n), "a12.5true\r\n\r\n1,2\r\n");
+    EXPECT_EQ(TakeTrace(), "a12.5true\r\n\r\n1,2\r\n");
 }
 
 } // namespace

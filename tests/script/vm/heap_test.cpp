@@ -97,7 +97,7 @@ TEST_F(Heap, FinalizersRunOnceWhenUnreachableAndAtDestroy)
     Collect(ctx);
     EXPECT_EQ(finalized, 1) << "a collected instance is finalized once";
 
-    ctx_.reset();
+    CloseContext();
     EXPECT_EQ(finalized, 3) << "the kept instance and the class value at destruction";
     EXPECT_TRUE(finalizedData.count(&dataA));
 }
@@ -116,7 +116,7 @@ TEST_F(Heap, ClassesAreFinalizedAfterTheirInstances)
     cls->finalize = [](NativeClass* c, void*) { order.push_back("instance " + std::to_string(*static_cast<int*>(c->privateData))); };
     static int data = 1;
     DefineNativeValue(ctx, cls, &data);
-    ctx_.reset();
+    CloseContext();
     EXPECT_EQ(order, (std::vector<std::string>{"instance 7", "class"}));
 }
 

@@ -43,13 +43,13 @@ TEST_F(Interp, TheInitializationModule)
     bytes.insert(bytes.end(), {0x60, 0x33, 0, 0, 0, 1, '.', 'm', 'a', 'i', 'n', 0, 0, 0, 0, 0});
     ASSERT_EQ(bytes.size(), 72u);
     ASSERT_TRUE(RunBytes(bytes));
-    EXPECT_EQ(Describe(ctx->result), "bool:true");
+    EXPECT_EQ(Show(ctx->result), "true");
 
     std::vector<std::uint8_t> commented = {'#', '!', 'z', '\n'};
     commented.insert(commented.end(), bytes.begin(), bytes.end());
     ctx->result = Value();
     ASSERT_TRUE(RunBytes(commented));
-    EXPECT_EQ(Describe(ctx->result), "bool:true");
+    EXPECT_EQ(Show(ctx->result), "true");
     EXPECT_FALSE(ReadModuleFromMemory(std::vector<std::uint8_t>{'#', 'x'})) << "a comment without a line feed";
 }
 
@@ -67,11 +67,11 @@ TEST_F(Interp, AnonymousFunctionsOfTwoModulesStaySeparate)
     std::snprintf(first, sizeof first, module, 1);
     std::snprintf(second, sizeof second, module, 2);
     ASSERT_TRUE(Run(first));
-    std::string firstName = Describe(ToString(ctx, ctx->result));
+    std::string firstName = Show(ToString(ctx, ctx->result));
     ASSERT_TRUE(Run(second));
-    std::string secondName = Describe(ToString(ctx, ctx->result));
-    EXPECT_EQ(firstName, "str:@F_0");
-    EXPECT_EQ(secondName, "str:@F_1");
+    std::string secondName = Show(ToString(ctx, ctx->result));
+    EXPECT_EQ(firstName, "\"@F_0\"");
+    EXPECT_EQ(secondName, "\"@F_1\"");
     EXPECT_EQ(ctx->anonymousFunctions, 2u);
     Value f0 = Global("@F_0"), f1 = Global("@F_1");
     ASSERT_EQ(f0.tag, kFunction);
@@ -82,29 +82,29 @@ TEST_F(Interp, AnonymousFunctionsOfTwoModulesStaySeparate)
 TEST_F(Interp, ConstantsAndStackShuffling)
 {
     RunTable(*this, {
-        {"PUSHINT", "PUSHINT -7\nRET", "int:-7"},
-        {"PUSH0..3", "PUSH3\nPUSH2\nADD\nPUSH1\nADD\nPUSH0\nADD\nRET", "int:6"},
+        {"PUSHINT", "PUSHINT -7\nRET", "-7"},
+        {"PUSH0..3", "PUSH3\nPUSH2\nADD\nPUSH1\nADD\nPUSH0\nADD\nRET", "6"},
         {"PUSHUNDEF", "PUSHUNDEF\nRET", "undefined"},
-        {"PUSHFALSE", "PUSHFALSE\nRET", "bool:false"},
+        {"PUSHFALSE", "PUSHFALSE\nRET", "false"},
         {"PUSHNULL", "PUSHNULL\nRET", "null"},
-        {"PUSHCONST string", "PUSHCONST \"h\\u00e9\"\nRET", "str:h?"},
-        {"PUSHCONST float", "PUSHCONST 2.5\nRET", "float:2.5"},
-        {"PUSHCONST integer", "PUSHCONST 9000000000\nRET", "int:9000000000"},
-        {"PUSHCONST nan", "PUSHCONST nan\nRET", "nan"},
-        {"PUSHCONST boolean", "PUSHCONST true\nRET", "bool:true"},
-        {"DUP", "PUSH2\nDUP\nMUL\nRET", "int:4"},
-        {"POP", "PUSH1\nPUSH2\nPOP\nRET", "int:1"},
-        {"SWAP", "PUSH1\nPUSH2\nSWAP\nSUB\nRET", "int:1"},
-        {"DROP", "PUSH1\nPUSH2\nPUSH3\nDROP 2\nRET", "int:1"},
-        {"STOREDROP", "PUSH1\nPUSH2\nPUSH3\nSTOREDROP 2\nRET", "int:3"},
-        {"STOREDROP keeps deeper values", "PUSH0\nPUSH1\nPUSH2\nPUSH3\nSTOREDROP 2\nPOP\nRET", "int:0"},
+        {"PUSHCONST string", "PUSHCONST \"h\\u00e9\"\nRET", "\"h\\u00E9\""},
+        {"PUSHCONST float", "PUSHCONST 2.5\nRET", "2.5f"},
+        {"PUSHCONST integer", "PUSHCONST 9000000000\nRET", "9000000000"},
+        {"PUSHCONST nan", "PUSHCONST nan\nRET", "NaN"},
+        {"PUSHCONST boolean", "PUSHCONST true\nRET", "true"},
+        {"DUP", "PUSH2\nDUP\nMUL\nRET", "4"},
+        {"POP", "PUSH1\nPUSH2\nPOP\nRET", "1"},
+        {"SWAP", "PUSH1\nPUSH2\nSWAP\nSUB\nRET", "1"},
+        {"DROP", "PUSH1\nPUSH2\nPUSH3\nDROP 2\nRET", "1"},
+        {"STOREDROP", "PUSH1\nPUSH2\nPUSH3\nSTOREDROP 2\nRET", "3"},
+        {"STOREDROP keeps deeper values", "PUSH0\nPUSH1\nPUSH2\nPUSH3\nSTOREDROP 2\nPOP\nRET", "0"},
         // Read back as digits from the bottom: (x y z) gives x + 10 * (y + 10 * z).
-        {"ROLL 3: (1 2 3) to (3 1 2)", "PUSH1\nPUSH2\nPUSH3\nROLL 3\nPUSHINT 10\nMUL\nADD\nPUSHINT 10\nMUL\nADD\nRET", "int:213"},
-        {"ROLL -3: (1 2 3) to (2 3 1)", "PUSH1\nPUSH2\nPUSH3\nROLL -3\nPUSHINT 10\nMUL\nADD\nPUSHINT 10\nMUL\nADD\nRET", "int:132"},
-        {"ROLL 1 is nothing", "PUSH1\nPUSH2\nROLL 1\nRET", "int:2"},
-        {"ADD2 and INC", "PUSHINT 5\nADD2\nINC\nRET", "int:8"},
-        {"NOP", "NOP\nPUSH1\nRET", "int:1"},
-        {"HALT leaves the last value", "PUSHINT 42", "int:42"},
+        {"ROLL 3: (1 2 3) to (3 1 2)", "PUSH1\nPUSH2\nPUSH3\nROLL 3\nPUSHINT 10\nMUL\nADD\nPUSHINT 10\nMUL\nADD\nRET", "213"},
+        {"ROLL -3: (1 2 3) to (2 3 1)", "PUSH1\nPUSH2\nPUSH3\nROLL -3\nPUSHINT 10\nMUL\nADD\nPUSHINT 10\nMUL\nADD\nRET", "132"},
+        {"ROLL 1 is nothing", "PUSH1\nPUSH2\nROLL 1\nRET", "2"},
+        {"ADD2 and INC", "PUSHINT 5\nADD2\nINC\nRET", "8"},
+        {"NOP", "NOP\nPUSH1\nRET", "1"},
+        {"HALT leaves the last value", "PUSHINT 42", "42"},
         {"HALT with nothing left", "NOP", "undefined"},
     });
 }
@@ -112,49 +112,49 @@ TEST_F(Interp, ConstantsAndStackShuffling)
 TEST_F(Interp, OperatorsAndTypeof)
 {
     RunTable(*this, {
-        {"ADD strings", "PUSHCONST \"a\"\nPUSH1\nADD\nRET", "str:a1"},
-        {"SUB", "PUSH1\nPUSH3\nSUB\nRET", "int:-2"},
-        {"MUL float", "PUSHCONST 1.5\nPUSH2\nMUL\nRET", "float:3"},
-        {"DIV", "PUSHINT 7\nPUSH2\nDIV\nRET", "float:3.5"},
-        {"MOD", "PUSHINT -7\nPUSH2\nMOD\nRET", "int:-1"},
-        {"NEG", "PUSH3\nNEG\nRET", "int:-3"},
-        {"NOT", "PUSH0\nNOT\nRET", "bool:true"},
-        {"BITAND", "PUSHINT 12\nPUSHINT 10\nBITAND\nRET", "int:8"},
-        {"BITOR", "PUSHINT 12\nPUSHINT 3\nBITOR\nRET", "int:15"},
-        {"BITXOR", "PUSHINT 12\nPUSHINT 10\nBITXOR\nRET", "int:6"},
-        {"SHL", "PUSH1\nPUSHINT 64\nSHL\nRET", "int:0"},
-        {"SHR", "PUSHINT -1\nPUSHINT 70\nSHR\nRET", "int:-1"},
-        {"USHR", "PUSHINT -1\nPUSHINT 60\nUSHR\nRET", "int:15"},
-        {"LT", "PUSH1\nPUSH2\nLT\nRET", "bool:true"},
-        {"LE", "PUSH2\nPUSH2\nLE\nRET", "bool:true"},
+        {"ADD strings", "PUSHCONST \"a\"\nPUSH1\nADD\nRET", "\"a1\""},
+        {"SUB", "PUSH1\nPUSH3\nSUB\nRET", "-2"},
+        {"MUL float", "PUSHCONST 1.5\nPUSH2\nMUL\nRET", "3f"},
+        {"DIV", "PUSHINT 7\nPUSH2\nDIV\nRET", "3.5f"},
+        {"MOD", "PUSHINT -7\nPUSH2\nMOD\nRET", "-1"},
+        {"NEG", "PUSH3\nNEG\nRET", "-3"},
+        {"NOT", "PUSH0\nNOT\nRET", "true"},
+        {"BITAND", "PUSHINT 12\nPUSHINT 10\nBITAND\nRET", "8"},
+        {"BITOR", "PUSHINT 12\nPUSHINT 3\nBITOR\nRET", "15"},
+        {"BITXOR", "PUSHINT 12\nPUSHINT 10\nBITXOR\nRET", "6"},
+        {"SHL", "PUSH1\nPUSHINT 64\nSHL\nRET", "0"},
+        {"SHR", "PUSHINT -1\nPUSHINT 70\nSHR\nRET", "-1"},
+        {"USHR", "PUSHINT -1\nPUSHINT 60\nUSHR\nRET", "15"},
+        {"LT", "PUSH1\nPUSH2\nLT\nRET", "true"},
+        {"LE", "PUSH2\nPUSH2\nLE\nRET", "true"},
         {"GT NaN", "PUSHCONST nan\nPUSH1\nGT\nRET", "undefined"},
-        {"GE strings", "PUSHCONST \"b\"\nPUSHCONST \"a\"\nGE\nRET", "bool:true"},
-        {"EQ", "PUSHCONST \"1\"\nPUSH1\nEQ\nRET", "bool:true"},
-        {"NE", "PUSHNULL\nPUSHUNDEF\nNE\nRET", "bool:false"},
-        {"STRICTEQ", "PUSH1\nPUSHCONST 1.0\nSTRICTEQ\nRET", "bool:true"},
-        {"STRICTNE", "PUSHCONST \"1\"\nPUSH1\nSTRICTNE\nRET", "bool:true"},
-        {"TYPEOF", "PUSHCONST nan\nPUSH1\nLT\nTYPEOF\nRET", "str:undefined"},
-        {"TYPEOF null", "PUSHNULL\nTYPEOF\nRET", "str:object"},
+        {"GE strings", "PUSHCONST \"b\"\nPUSHCONST \"a\"\nGE\nRET", "true"},
+        {"EQ", "PUSHCONST \"1\"\nPUSH1\nEQ\nRET", "true"},
+        {"NE", "PUSHNULL\nPUSHUNDEF\nNE\nRET", "false"},
+        {"STRICTEQ", "PUSH1\nPUSHCONST 1.0\nSTRICTEQ\nRET", "true"},
+        {"STRICTNE", "PUSHCONST \"1\"\nPUSH1\nSTRICTNE\nRET", "true"},
+        {"TYPEOF", "PUSHCONST nan\nPUSH1\nLT\nTYPEOF\nRET", "\"undefined\""},
+        {"TYPEOF null", "PUSHNULL\nTYPEOF\nRET", "\"object\""},
     });
 }
 
 TEST_F(Interp, Jumps)
 {
     RunTable(*this, {
-        {"JMP", "JMP over\nPUSH1\nRET\nover:\nPUSH2\nRET", "int:2"},
-        {"JT taken", "PUSHCONST \"x\"\nJT yes\nPUSH0\nRET\nyes:\nPUSH1\nRET", "int:1"},
-        {"JT not taken", "PUSHCONST \"\"\nJT yes\nPUSH0\nRET\nyes:\nPUSH1\nRET", "int:0"},
-        {"JF", "PUSHNULL\nJF yes\nPUSH0\nRET\nyes:\nPUSH1\nRET", "int:1"},
-        {"JNZ low bits", "PUSHCONST 4294967296\nJNZ yes\nPUSH0\nRET\nyes:\nPUSH1\nRET", "int:0"},
-        {"JZ", "PUSHFALSE\nJZ yes\nPUSH0\nRET\nyes:\nPUSH1\nRET", "int:1"},
-        {"jump to the very end lands on HALT", "PUSHINT 5\nJMP end\nPUSH1\nend:", "int:5"},
-        {"a loop", "PUSH0\nloop:\nINC\nDUP\nPUSHINT 10\nLT\nJT loop\nRET", "int:10"},
+        {"JMP", "JMP over\nPUSH1\nRET\nover:\nPUSH2\nRET", "2"},
+        {"JT taken", "PUSHCONST \"x\"\nJT yes\nPUSH0\nRET\nyes:\nPUSH1\nRET", "1"},
+        {"JT not taken", "PUSHCONST \"\"\nJT yes\nPUSH0\nRET\nyes:\nPUSH1\nRET", "0"},
+        {"JF", "PUSHNULL\nJF yes\nPUSH0\nRET\nyes:\nPUSH1\nRET", "1"},
+        {"JNZ low bits", "PUSHCONST 4294967296\nJNZ yes\nPUSH0\nRET\nyes:\nPUSH1\nRET", "0"},
+        {"JZ", "PUSHFALSE\nJZ yes\nPUSH0\nRET\nyes:\nPUSH1\nRET", "1"},
+        {"jump to the very end lands on HALT", "PUSHINT 5\nJMP end\nPUSH1\nend:", "5"},
+        {"a loop", "PUSH0\nloop:\nINC\nDUP\nPUSHINT 10\nLT\nJT loop\nRET", "10"},
     });
 }
 
 TEST_F(Interp, GlobalsAndTheUndefinedWarning)
 {
-    EXPECT_EQ(Result(".function .main\nPUSHINT 4\nSETGLOBAL x\nGETGLOBAL x\nRET"), "int:4");
+    EXPECT_EQ(Result(".function .main\nPUSHINT 4\nSETGLOBAL x\nGETGLOBAL x\nRET"), "4");
     EXPECT_EQ(TakeTrace(), "");
     EXPECT_EQ(Result(".function .main\nGETGLOBAL nothingHere\nRET"), "undefined");
     EXPECT_EQ(TakeTrace(), "Warning: using undefined variable \"nothingHere\"\r\n");
@@ -213,10 +213,10 @@ TEST_F(Interp, FramesWithFewerAndMoreArguments)
     PUSHINT 99   ; the caller's stack is intact afterwards
 )";
     ASSERT_TRUE(Run(listing)) << Message(ctx);
-    EXPECT_EQ(Describe(Global("all")), "int:6");
-    EXPECT_EQ(Describe(Global("missing")), "nan");
-    EXPECT_EQ(Describe(Global("extra")), "int:60");
-    EXPECT_EQ(Describe(ctx->result), "int:99");
+    EXPECT_EQ(Show(Global("all")), "6");
+    EXPECT_EQ(Show(Global("missing")), "NaN");
+    EXPECT_EQ(Show(Global("extra")), "60");
+    EXPECT_EQ(Show(ctx->result), "99");
 }
 
 TEST_F(Interp, ArgumentsThroughArgnAndLocals)
@@ -245,7 +245,7 @@ TEST_F(Interp, ArgumentsThroughArgnAndLocals)
     CALL
     STOREDROP 4
 )";
-    EXPECT_EQ(Result(listing), "int:18");
+    EXPECT_EQ(Result(listing), "18");
 }
 
 TEST_F(Interp, CallsOfEverything)
@@ -256,7 +256,7 @@ TEST_F(Interp, CallsOfEverything)
     };
     Global("native") = DefineNativeValue(ctx, cls, nullptr);
     RunTable(*this, {
-        {"native call", "PUSHINT 7\nPUSH1\nGETGLOBAL native\nCALL\nSTOREDROP 3\nRET", "int:107"},
+        {"native call", "PUSHINT 7\nPUSH1\nGETGLOBAL native\nCALL\nSTOREDROP 3\nRET", "107"},
         {"not callable", "PUSH0\nPUSHINT 5\nCALL\nSTOREDROP 2\nRET", "undefined"},
     });
     EXPECT_EQ(TakeTrace(), "Warning: call a undefined function\r\n");
@@ -309,9 +309,9 @@ caught:
 )";
     Global("o") = Value::Object(NewObject(ctx));
     ASSERT_TRUE(Run(listing)) << Message(ctx);
-    EXPECT_EQ(Describe(Global("viaScript")), "int:42");
-    EXPECT_EQ(Describe(Global("viaNative")), "str:ff");
-    EXPECT_EQ(Describe(ctx->result), "undefined");
+    EXPECT_EQ(Show(Global("viaScript")), "42");
+    EXPECT_EQ(Show(Global("viaNative")), "\"ff\"");
+    EXPECT_EQ(Show(ctx->result), "undefined");
     EXPECT_EQ(TakeTrace(), "Warning: unknown method \"x\"\r\nWarning: unknown method \"nothing\"\r\n");
 }
 
@@ -348,14 +348,14 @@ TEST_F(Interp, NewMakesAnObjectWhateverTheConstructorReturns)
     ASSERT_TRUE(Run(listing)) << Message(ctx);
     ASSERT_EQ(ctx->result.tag, kObject);
     EXPECT_NE(ctx->result.o, other.o);
-    EXPECT_EQ(Describe(Global("made")), "int:7");
-    EXPECT_EQ(Describe(Global("shared")), "int:3");
+    EXPECT_EQ(Show(Global("made")), "7");
+    EXPECT_EQ(Show(Global("shared")), "3");
 }
 
 TEST_F(Interp, PropertiesAndElements)
 {
     RunTable(*this, {
-        {"string element", "PUSHCONST \"AB\"\nPUSH1\nGETELEM\nRET", "int:66"},
+        {"string element", "PUSHCONST \"AB\"\nPUSH1\nGETELEM\nRET", "66"},
         {"string out of range", "PUSHCONST \"AB\"\nPUSH2\nGETELEM\nRET", "undefined"},
         {"string bad index", "PUSHCONST \"AB\"\nPUSHCONST 1.0\nGETELEM\nRET", "undefined"},
         {"string length", "PUSHCONST \"AB\"\nGETPROP nothing\nRET", "undefined"},
@@ -381,17 +381,17 @@ TEST_F(Interp, PropertiesAndElements)
     GETGLOBAL s
     RET
 )";
-    EXPECT_EQ(Result(extend), "str:ab C");
+    EXPECT_EQ(Result(extend), "\"ab C\"");
     EXPECT_EQ(TakeTrace(), "Warning: can't change a static string\r\n");
 
     Value a = Global("a") = Value::Array(NewArray(ctx));
     RunTable(*this, {
-        {"array set grows the length", "PUSHINT 10\nGETGLOBAL a\nPUSH2\nSETELEM\nGETGLOBAL a\nPUSH2\nGETELEM\nRET", "int:10"},
-        {"float key truncates", "GETGLOBAL a\nPUSHCONST 2.9\nGETELEM\nRET", "int:10"},
+        {"array set grows the length", "PUSHINT 10\nGETGLOBAL a\nPUSH2\nSETELEM\nGETGLOBAL a\nPUSH2\nGETELEM\nRET", "10"},
+        {"float key truncates", "GETGLOBAL a\nPUSHCONST 2.9\nGETELEM\nRET", "10"},
         {"beyond the length", "GETGLOBAL a\nPUSH3\nGETELEM\nRET", "undefined"},
         {"a hole", "GETGLOBAL a\nPUSH1\nGETELEM\nRET", "undefined"},
         {"negative index", "PUSH1\nGETGLOBAL a\nPUSHINT -1\nSETELEM\nGETGLOBAL a\nPUSHINT -1\nGETELEM\nRET", "undefined"},
-        {"delete shifts", "GETGLOBAL a\nPUSH0\nDELELEM\nPOP\nGETGLOBAL a\nPUSH1\nGETELEM\nRET", "int:10"},
+        {"delete shifts", "GETGLOBAL a\nPUSH0\nDELELEM\nPOP\nGETGLOBAL a\nPUSH1\nGETELEM\nRET", "10"},
         {"delete a name", "GETGLOBAL a\nPUSHCONST \"x\"\nDELELEM\nRET", "undefined"},
     });
     EXPECT_EQ(a.a->length, 2);
@@ -420,7 +420,7 @@ TEST_F(Interp, PropertiesAndElements)
     RET
 )";
     Global("o") = Value::Object(NewObject(ctx));
-    EXPECT_EQ(Result(objects), "str:10undefined");
+    EXPECT_EQ(Result(objects), "\"10undefined\"");
 }
 
 TEST_F(Interp, ForInVisitsUnitsElementsAndNames)
@@ -459,16 +459,16 @@ done:
     RET
 )";
     Global("container") = Str(u"AB");
-    EXPECT_EQ(Result(loop), "str:65,66,");
+    EXPECT_EQ(Result(loop), "\"65,66,\"");
     Value a = Global("container") = Value::Array(NewArray(ctx, 3));
     ArraySet(ctx, a.a, Value::Integer(7), 0);
     ArraySet(ctx, a.a, Value::Integer(8), 2);
-    EXPECT_EQ(Result(loop), "str:7,undefined,8,");
+    EXPECT_EQ(Result(loop), "\"7,undefined,8,\"");
     Value o = Global("container") = Value::Object(NewObject(ctx));
     ObjectSetOwn(ctx, o.o, InternAtom(ctx, "x"), Value::Integer(1));
-    EXPECT_EQ(Result(loop), "str:x,");
+    EXPECT_EQ(Result(loop), "\"x,\"");
     Global("container") = Value::Integer(5);
-    EXPECT_EQ(Result(loop), "str:");
+    EXPECT_EQ(Result(loop), "\"\"");
 }
 
 TEST_F(Interp, WithObjects)
@@ -519,30 +519,30 @@ TEST_F(Interp, WithObjects)
     RET
 )";
     ASSERT_TRUE(Run(listing)) << Message(ctx);
-    EXPECT_EQ(Describe(Global("read")), "int:1") << "the outermost with-object first";
-    EXPECT_EQ(Describe(Global("afterSet")), "int:9") << "written where it exists first";
-    EXPECT_EQ(Describe(Global("afterDelete")), "int:2") << "deleted from the first that has it";
-    EXPECT_EQ(Describe(Global("called")), "str:from o1");
-    EXPECT_EQ(Describe(Global("unknown")), "int:3") << "not found in any: a global";
+    EXPECT_EQ(Show(Global("read")), "1") << "the outermost with-object first";
+    EXPECT_EQ(Show(Global("afterSet")), "9") << "written where it exists first";
+    EXPECT_EQ(Show(Global("afterDelete")), "2") << "deleted from the first that has it";
+    EXPECT_EQ(Show(Global("called")), "\"from o1\"");
+    EXPECT_EQ(Show(Global("unknown")), "3") << "not found in any: a global";
     Value v;
     EXPECT_FALSE(ObjectGet(ctx, o1.o, x, &v)) << "deleted from the first that has it";
     EXPECT_TRUE(ObjectGet(ctx, o2.o, x, &v));
     EXPECT_EQ(v.i, 2);
-    EXPECT_EQ(Describe(ctx->result), "undefined") << "after ENDWITH, the (unset) global";
+    EXPECT_EQ(Show(ctx->result), "undefined") << "after ENDWITH, the (unset) global";
 }
 
 TEST_F(Interp, TryCatchAndThrow)
 {
     RunTable(*this, {
-        {"a caught throw", "TRY catch\nPUSHINT 5\nTHROW\ncatch:\nRET", "int:5"},
+        {"a caught throw", "TRY catch\nPUSHINT 5\nTHROW\ncatch:\nRET", "5"},
         {"ENDTRY leaves the region", "TRY catch\nENDTRY 1\nPUSHINT 5\nTHROW\ncatch:\nRET", "failed: 5"},
-        {"nested tries", "TRY outer\nTRY inner\nPUSHINT 6\nTHROW\ninner:\nPUSH1\nADD\nTHROW\nouter:\nRET", "int:7"},
+        {"nested tries", "TRY outer\nTRY inner\nPUSHINT 6\nTHROW\ninner:\nPUSH1\nADD\nTHROW\nouter:\nRET", "7"},
     });
     // A runtime error caught by try arrives as the text with its prefix; a
     // native object without a method operation has no primitive form.
     Global("plain") = DefineNativeValue(ctx, NewNativeClass(ctx), nullptr);
     EXPECT_EQ(Result(".function .main\nTRY catch\nGETGLOBAL plain\nPUSH1\nEQ\nRET\ncatch:\nRET"),
-              "str:Runtime error: Can't convert to primitive type");
+              "\"Runtime error: Can't convert to primitive type\"");
     EXPECT_EQ(Result(".function .main\nGETGLOBAL plain\nPUSH1\nEQ\nRET"),
               "failed: Runtime error: Can't convert to primitive type");
     EXPECT_EQ(Result(".function .main\nPUSHINT 5\nTHROW"), "failed: 5") << "no Runtime error prefix";
@@ -571,10 +571,10 @@ TEST_F(Interp, StackOverflowIsCaughtByTry)
 catch:
     RET
 )";
-    EXPECT_EQ(Result(listing), "str:Runtime error: stack overflow");
+    EXPECT_EQ(Result(listing), "\"Runtime error: stack overflow\"");
     // Without try the run fails with the text; the context goes on working.
     EXPECT_EQ(Result(".function .main\nPUSH0\nGETGLOBAL recurse\nCALL\nRET"), "failed: Runtime error: stack overflow");
-    EXPECT_EQ(Result(".function .main\nPUSHINT 3\nRET"), "int:3");
+    EXPECT_EQ(Result(".function .main\nPUSHINT 3\nRET"), "3");
     EXPECT_EQ(ctx->frames.size(), 0u);
     EXPECT_EQ(ctx->handlers.size(), 0u);
     EXPECT_EQ(ctx->sp, ctx->stack.get() + ctx->stackSize - 1);
@@ -623,7 +623,7 @@ TEST_F(Interp, RunningCodeSurvivesItsGlobal)
     CALL
     STOREDROP 2
 )";
-    EXPECT_EQ(Result(listing), "str:object-still running");
+    EXPECT_EQ(Result(listing), "\"object-still running\"");
 }
 
 int HookAnswer(int event, void* data)

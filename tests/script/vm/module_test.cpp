@@ -66,8 +66,8 @@ TEST_F(Modules, TheSampleLoadsAndRuns)
 {
     std::vector<std::uint8_t> bytes = Sample();
     ASSERT_TRUE(RunBytes(bytes)) << Message(ctx);
-    EXPECT_EQ(Describe(Global("answer")), "float:2.5");
-    EXPECT_EQ(Describe(ctx->result), "int:1");
+    EXPECT_EQ(Show(Global("answer")), "2.5f");
+    EXPECT_EQ(Show(ctx->result), "1");
     CodeObject* helper = Global("helper").c->code;
     EXPECT_EQ(helper->name, "helper");
     EXPECT_EQ(helper->fileName, "sample.zps");
@@ -219,7 +219,7 @@ TEST_F(Modules, ReadFromAFile)
     std::fclose(f);
     ASSERT_TRUE(m);
     ASSERT_TRUE(LoadModule(ctx, *m)) << Message(ctx);
-    EXPECT_EQ(Describe(Global("answer")), "float:2.5");
+    EXPECT_EQ(Show(Global("answer")), "2.5f");
 }
 
 } // namespace

@@ -51,116 +51,116 @@ Binary OperatorNamed(const std::string& op)
 TEST_F(Operators, Arithmetic)
 {
     const Case table[] = {
-        {"+", I(max), I(1), "int:-9223372036854775808"},
-        {"+", S(u"3"), I(4), "str:34"},
-        {"+", Value::Null(), S(u""), "str:undefined"},
-        {"+", I(1), F(0.5), "float:1.5"},
-        {"+", I(1), Value::NaN(), "nan"},
-        {"+", Value::Boolean(true), I(1), "int:2"},
-        {"+", Value::Null(), I(1), "int:1"},
-        {"+", Value(), I(1), "nan"},
-        {"+", F(inf), F(-inf), "float:-nan"},  // unchecked float arithmetic stays a float
-        {"-", I(min), I(1), "int:9223372036854775807"},
-        {"-", S(u"0x10"), I(0), "int:16"},
-        {"-", S(u"012"), I(0), "int:10"},
-        {"-", S(u"1.5e1"), I(0), "float:15"},
-        {"-", S(u"abc"), I(0), "nan"},
-        {"-", S(u""), I(0), "int:0"},
-        {"*", S(u"3"), S(u"4"), "int:12"},
-        {"*", I(max), I(2), "int:-2"},
-        {"*", F(inf), I(0), "nan"},
-        {"*", F(-inf), F(0.0), "nan"},
-        {"*", I(0), F(inf), "nan"},
-        {"*", I(2), F(inf), "float:inf"},
-        {"*", F(1.5), I(2), "float:3"},
-        {"/", I(7), I(2), "float:3.5"},
-        {"/", I(6), I(3), "float:2"},
-        {"/", I(0), I(0), "nan"},
-        {"/", I(1), I(0), "float:inf"},
-        {"/", I(-1), I(0), "float:-inf"},
-        {"/", F(inf), I(0), "float:inf"},
-        {"/", F(-inf), F(0.0), "float:-inf"},
-        {"/", F(inf), F(inf), "nan"},
-        {"/", I(1), F(inf), "float:0"},
-        {"%", I(7), I(0), "nan"},
-        {"%", I(-7), I(2), "int:-1"},
-        {"%", I(7), I(-2), "int:1"},
-        {"%", I(min), I(-1), "int:0"},
-        {"%", F(5.5), I(2), "float:1.5"},
-        {"%", I(5), F(inf), "int:5"},
-        {"%", F(inf), I(2), "nan"},
-        {"%", F(0.0), F(3.0), "float:0"},
-        {"%", F(1.0), F(0.0), "nan"},
-        {"%", F(-5.5), F(2.0), "float:-1.5"},
-        {"%", S(u"7"), S(u"4"), "int:3"},
+        {"+", I(max), I(1), "-9223372036854775808"},
+        {"+", S(u"3"), I(4), "\"34\""},
+        {"+", Value::Null(), S(u""), "\"undefined\""},
+        {"+", I(1), F(0.5), "1.5f"},
+        {"+", I(1), Value::NaN(), "NaN"},
+        {"+", Value::Boolean(true), I(1), "2"},
+        {"+", Value::Null(), I(1), "1"},
+        {"+", Value(), I(1), "NaN"},
+        {"+", F(inf), F(-inf), "-nanf"},  // unchecked float arithmetic stays a float
+        {"-", I(min), I(1), "9223372036854775807"},
+        {"-", S(u"0x10"), I(0), "16"},
+        {"-", S(u"012"), I(0), "10"},
+        {"-", S(u"1.5e1"), I(0), "15f"},
+        {"-", S(u"abc"), I(0), "NaN"},
+        {"-", S(u""), I(0), "0"},
+        {"*", S(u"3"), S(u"4"), "12"},
+        {"*", I(max), I(2), "-2"},
+        {"*", F(inf), I(0), "NaN"},
+        {"*", F(-inf), F(0.0), "NaN"},
+        {"*", I(0), F(inf), "NaN"},
+        {"*", I(2), F(inf), "inff"},
+        {"*", F(1.5), I(2), "3f"},
+        {"/", I(7), I(2), "3.5f"},
+        {"/", I(6), I(3), "2f"},
+        {"/", I(0), I(0), "NaN"},
+        {"/", I(1), I(0), "inff"},
+        {"/", I(-1), I(0), "-inff"},
+        {"/", F(inf), I(0), "inff"},
+        {"/", F(-inf), F(0.0), "-inff"},
+        {"/", F(inf), F(inf), "NaN"},
+        {"/", I(1), F(inf), "0f"},
+        {"%", I(7), I(0), "NaN"},
+        {"%", I(-7), I(2), "-1"},
+        {"%", I(7), I(-2), "1"},
+        {"%", I(min), I(-1), "0"},
+        {"%", F(5.5), I(2), "1.5f"},
+        {"%", I(5), F(inf), "5"},
+        {"%", F(inf), I(2), "NaN"},
+        {"%", F(0.0), F(3.0), "0f"},
+        {"%", F(1.0), F(0.0), "NaN"},
+        {"%", F(-5.5), F(2.0), "-1.5f"},
+        {"%", S(u"7"), S(u"4"), "3"},
     };
     for (const Case& c : table) {
         Value r = OperatorNamed(c.op)(ctx, c.a, c.b);
-        EXPECT_EQ(Describe(r), c.expected) << Describe(c.a) << " " << c.op << " " << Describe(c.b);
+        EXPECT_EQ(Show(r), c.expected) << Show(c.a) << " " << c.op << " " << Show(c.b);
     }
 }
 
 TEST_F(Operators, BitwiseAndShifts)
 {
     const Case table[] = {
-        {"&", I(12), I(10), "int:8"},
-        {"|", F(12.9), S(u"3"), "int:15"},
-        {"^", I(-1), I(1), "int:-2"},
-        {"&", Value::NaN(), I(-1), "int:0"},
-        {"<<", I(1), I(64), "int:0"},
-        {"<<", I(1), I(63), "int:-9223372036854775808"},
-        {"<<", I(1), I(256 + 3), "int:8"},      // the low 8 bits of the count
-        {"<<", I(1), F(3.7), "int:8"},
-        {">>", I(-1), I(70), "int:-1"},
-        {">>", I(8), I(70), "int:0"},
-        {">>", I(-16), I(2), "int:-4"},
-        {">>>", I(-1), I(60), "int:15"},
-        {">>>", I(5), I(0), "int:5"},
-        {">>>", I(-1), I(256), "int:-1"},      // 256 counts as 0
-        {">>>", I(-1), I(64), "int:0"},
-        {">>>", F(-1.0), I(63), "int:1"},
+        {"&", I(12), I(10), "8"},
+        {"|", F(12.9), S(u"3"), "15"},
+        {"^", I(-1), I(1), "-2"},
+        {"&", Value::NaN(), I(-1), "0"},
+        {"<<", I(1), I(64), "0"},
+        {"<<", I(1), I(63), "-9223372036854775808"},
+        {"<<", I(1), I(256 + 3), "8"},      // the low 8 bits of the count
+        {"<<", I(1), F(3.7), "8"},
+        {">>", I(-1), I(70), "-1"},
+        {">>", I(8), I(70), "0"},
+        {">>", I(-16), I(2), "-4"},
+        {">>>", I(-1), I(60), "15"},
+        {">>>", I(5), I(0), "5"},
+        {">>>", I(-1), I(256), "-1"},      // 256 counts as 0
+        {">>>", I(-1), I(64), "0"},
+        {">>>", F(-1.0), I(63), "1"},
     };
     for (const Case& c : table) {
         Value r = OperatorNamed(c.op)(ctx, c.a, c.b);
-        EXPECT_EQ(Describe(r), c.expected) << Describe(c.a) << " " << c.op << " " << Describe(c.b);
+        EXPECT_EQ(Show(r), c.expected) << Show(c.a) << " " << c.op << " " << Show(c.b);
     }
 }
 
 TEST_F(Operators, Relational)
 {
     const Case table[] = {
-        {">", S(u"b"), S(u"a"), "bool:true"},
-        {"<", S(u"10"), S(u"9"), "bool:true"},
-        {"<", S(u"10"), I(9), "bool:false"},
-        {"<", S(u"ab"), S(u"abc"), "bool:true"},
-        {"<", S(u"\xe9"), S(u"\x20ac"), "bool:true"},  // unsigned code units
+        {">", S(u"b"), S(u"a"), "true"},
+        {"<", S(u"10"), S(u"9"), "true"},
+        {"<", S(u"10"), I(9), "false"},
+        {"<", S(u"ab"), S(u"abc"), "true"},
+        {"<", S(u"\xe9"), S(u"\x20ac"), "true"},  // unsigned code units
         {"<", Value::NaN(), I(1), "undefined"},
         {">=", I(1), S(u"x"), "undefined"},
-        {"<=", I(2), F(2.0), "bool:true"},
-        {"<", I(-1), I(0), "bool:true"},
-        {">", Value::Null(), I(-1), "bool:true"},
-        {"<", Value::Boolean(false), Value::Boolean(true), "bool:true"},
+        {"<=", I(2), F(2.0), "true"},
+        {"<", I(-1), I(0), "true"},
+        {">", Value::Null(), I(-1), "true"},
+        {"<", Value::Boolean(false), Value::Boolean(true), "true"},
     };
     for (const Case& c : table) {
         Value r = OperatorNamed(c.op)(ctx, c.a, c.b);
-        EXPECT_EQ(Describe(r), c.expected) << Describe(c.a) << " " << c.op << " " << Describe(c.b);
+        EXPECT_EQ(Show(r), c.expected) << Show(c.a) << " " << c.op << " " << Show(c.b);
     }
 }
 
 TEST_F(Operators, UnaryOperators)
 {
-    EXPECT_EQ(Describe(OpNeg(ctx, I(min))), "int:-9223372036854775808");
-    EXPECT_EQ(Describe(OpNeg(ctx, I(5))), "int:-5");
-    EXPECT_EQ(Describe(OpNeg(ctx, F(0.0))), "float:-0");
-    EXPECT_EQ(Describe(OpNeg(ctx, S(u"3"))), "int:-3");
-    EXPECT_EQ(Describe(OpNeg(ctx, Value())), "nan");
+    EXPECT_EQ(Show(OpNeg(ctx, I(min))), "-9223372036854775808");
+    EXPECT_EQ(Show(OpNeg(ctx, I(5))), "-5");
+    EXPECT_EQ(Show(OpNeg(ctx, F(0.0))), "-0f");
+    EXPECT_EQ(Show(OpNeg(ctx, S(u"3"))), "-3");
+    EXPECT_EQ(Show(OpNeg(ctx, Value())), "NaN");
     const std::pair<Value, bool> nots[] = {
         {Value::Boolean(false), true}, {I(0), true},       {F(0.0), true},        {S(u""), true},
         {Value(), true},               {Value::Null(), true}, {Value::NaN(), true}, {I(2), false},
         {S(u"0"), false},              {Value::Object(NewObject(ctx)), false},
     };
     for (const auto& [v, expected] : nots)
-        EXPECT_EQ(OpNot(v).BooleanValue(), expected) << Describe(v);
+        EXPECT_EQ(OpNot(v).BooleanValue(), expected) << Show(v);
 }
 
 TEST_F(Operators, Equality)
@@ -198,9 +198,9 @@ TEST_F(Operators, Equality)
         {Value(), I(0), false, false},
     };
     for (const auto& c : table) {
-        EXPECT_EQ(StrictEquals(c.a, c.b), c.strict) << Describe(c.a) << " === " << Describe(c.b);
-        EXPECT_EQ(LooseEquals(ctx, c.a, c.b), c.loose) << Describe(c.a) << " == " << Describe(c.b);
-        EXPECT_EQ(LooseEquals(ctx, c.b, c.a), c.loose) << Describe(c.b) << " == " << Describe(c.a);
+        EXPECT_EQ(StrictEquals(c.a, c.b), c.strict) << Show(c.a) << " === " << Show(c.b);
+        EXPECT_EQ(LooseEquals(ctx, c.a, c.b), c.loose) << Show(c.a) << " == " << Show(c.b);
+        EXPECT_EQ(LooseEquals(ctx, c.b, c.a), c.loose) << Show(c.b) << " == " << Show(c.a);
     }
 }
 

@@ -1,0 +1,64 @@
+// The trace output of a context, captured in a temporary file for tests.
+#pragma once
+
+#include "script/vm/context.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace zelph::test {
+
+class TraceCapture {
+public:
+    TraceCapture() = default;
+    TraceCapture(const TraceCapture&) = delete;
+    TraceCapture& operator=(const TraceCapture&) = delete;
+    ~TraceCapture() { Detach(); }
+
+    // From now on the context's trace output is captured (a context attached
+    // before is released first).
+    void Attach(Context* ctx)
+    {
+        Detach();
+        file_ = std::tmpfile();
+        ASSERT_TRUE(file_) << "no temporary file for the trace output";
+        ctx_ = ctx;
+        ctx_->traceFile = file_;
+    }
+
+    // The context writes no trace output any more; what was captured is dropped.
+    void Detach()
+    {
+        if (ctx_ && ctx_->traceFile == file_)
+            ctx_->traceFile = nullptr;
+        if (file_)
+            std::fclose(file_);
+        file_ = nullptr;
+        ctx_ = nullptr;
+    }
+
+    // What the trace output received since attaching or the last call, line
+    // ends as written ("\r\n").
+    std::string Take()
+    {
+        if (!file_)
+            return {};
+        std::fflush(file_);
+        std::rewind(file_);
+        std::string text;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0)
+            text.append(buffer, n);
+        Attach(ctx_);
+        return text;
+    }
+
+private:
+    Context* ctx_ = nullptr;
+    std::FILE* file_ = nullptr;
+};
+
+} // namespace zelph::test
