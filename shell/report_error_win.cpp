@@ -1,7 +1,7 @@
 #include "shell/report_error.h"
 #include "shell/report_error_win.h"
 
-#include "framework/app.h"
+#include "framework/app_win.h"
 #include "framework/exception.h"
 
 #include <windows.h>

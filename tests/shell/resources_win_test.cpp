@@ -1,6 +1,6 @@
 // Packaged resources read back from a real executable: a copy of this test
 // program, packaged by the packager and loaded as a data module.
-#include "framework/app.h"
+#include "framework/app_win.h"
 #include "shell/identity.h"
 #include "shell/mav_exception.h"
 #include "shell/report_error_win.h"
