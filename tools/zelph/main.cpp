@@ -81,7 +81,7 @@ const char kHelp[] = R"(usage:
 Output: the trace output (trace() and warnings, lines ending in CR LF) goes to
 standard output, or to the file --trace names; standard output also carries
 the result of eval and of the prompt. Compiler diagnostics go to standard
-error, each line after the name of the file it is about.
+error; those about a file begin with its name ("FILE: error: line N: ...").
 
 Exit status: 0 on success; 1 when the script fails: its compile errors, or the
 runtime error or uncaught exception, on standard error, followed where known by
