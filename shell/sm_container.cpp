@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -38,15 +39,45 @@ std::size_t InflateOnce(const std::uint8_t* in, std::uint32_t inSize, Bytes& out
 
 } // namespace
 
+bool HasContainerMagic(ByteView bytes)
+{
+    const std::uint8_t* p = bytes.data();
+    return bytes.size() >= 4 && p[0] == 'S' && p[1] == 'M' && p[2] == 1 && p[3] == 0;
+}
+
+std::optional<ContainerHeader> ReadContainerHeader(ByteView bytes)
+{
+    if (bytes.size() < kContainerHeaderSize || !HasContainerMagic(bytes))
+        return std::nullopt;
+    const std::uint8_t* p = bytes.data();
+    return ContainerHeader{ReadU32LE(p + 4), ReadU32LE(p + 8), ReadU32LE(p + 12)};
+}
+
+std::uint32_t ContainerCrc(ByteView data)
+{
+    // zlib takes the length as uInt: feed it in pieces that fit.
+    uLong crc = crc32(0, nullptr, 0);
+    const std::uint8_t* p = data.data();
+    for (std::size_t left = data.size(); left > 0;) {
+        uInt n = static_cast<uInt>(std::min<std::size_t>(left, 1u << 30));
+        crc = crc32(crc, p, n);
+        p += n;
+        left -= n;
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
 Bytes UnpackContainerOrThrow(ByteView container)
 {
+    // A header alone is too short: a zlib stream is never empty.
     if (container.size() <= kContainerHeaderSize)
         throw CZipException("Bad compressed data length");
-    const std::uint8_t* p = container.data();
-    if (p[0] != 'S' || p[1] != 'M' || p[2] != 1 || p[3] != 0)
+    std::optional<ContainerHeader> header = ReadContainerHeader(container);
+    if (!header)
         throw CZipException("Bad compressed data header");
-    std::uint32_t unpackedSize = ReadU32LE(p + 4);
-    std::uint32_t packedSize = ReadU32LE(p + 8);
+    const std::uint8_t* p = container.data();
+    const std::uint32_t unpackedSize = header->unpackedSize;
+    const std::uint32_t packedSize = header->packedSize;
     // 64-bit arithmetic: packedSize + 16 must not wrap around.
     if (container.size() - kContainerHeaderSize < packedSize)
         throw CZipException("Bad compressed data length");
@@ -91,7 +122,7 @@ Bytes PackContainer(ByteView data)
     AppendU16LE(header, 1);
     AppendU32LE(header, static_cast<std::uint32_t>(data.size()));
     AppendU32LE(header, static_cast<std::uint32_t>(packedSize));
-    AppendU32LE(header, static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))));
+    AppendU32LE(header, ContainerCrc(data));
     std::copy(header.begin(), header.end(), out.begin());
     return out;
 }

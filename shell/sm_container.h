@@ -20,6 +20,23 @@ inline constexpr std::size_t kContainerHeaderSize = 16;
 // resource comes near it.
 inline constexpr std::uint32_t kMaxUnpackedSize = 256u << 20;
 
+// The header's fields, as stored: nothing checks them against the data.
+struct ContainerHeader {
+    std::uint32_t unpackedSize = 0;
+    std::uint32_t packedSize = 0;
+    std::uint32_t crc = 0;
+};
+
+// Whether the bytes begin with the magic and the version 1 (four bytes).
+bool HasContainerMagic(ByteView bytes);
+
+// The header of a container: nothing when the bytes are shorter than the header
+// or do not begin with the magic and version.
+std::optional<ContainerHeader> ReadContainerHeader(ByteView bytes);
+
+// The CRC-32 that a container records for its uncompressed data.
+std::uint32_t ContainerCrc(ByteView data);
+
 // Unpacks a container. Throws CZipException with the container's or zlib's text.
 // The result holds the bytes zlib actually produced.
 Bytes UnpackContainerOrThrow(ByteView container);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstring>
+#include <utility>
 
 namespace zelph {
 namespace {
@@ -26,10 +27,10 @@ std::FILE* OpenFileForReading(const std::string& path)
 #endif
 }
 
-std::unique_ptr<ScriptStream> ScriptStream::OpenString(std::string_view text)
+std::unique_ptr<ScriptStream> ScriptStream::OpenString(std::string_view text, std::string name)
 {
     std::unique_ptr<ScriptStream> s(new ScriptStream(Kind::kStringSource));
-    s->name_ = "string";
+    s->name_ = std::move(name);
     s->data_ = reinterpret_cast<const std::uint8_t*>(text.data());
     s->length_ = text.size();
     return s;

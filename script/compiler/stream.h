@@ -23,8 +23,9 @@ class ScriptStream {
 public:
     enum class Kind { kStringSource = 0, kMemorySink = 1, kFileSource = 2 };
 
-    // A string source over text (not copied: it must outlive the stream).
-    static std::unique_ptr<ScriptStream> OpenString(std::string_view text);
+    // A string source over text (not copied: it must outlive the stream). The
+    // name is what debug information records as the source file.
+    static std::unique_ptr<ScriptStream> OpenString(std::string_view text, std::string name = "string");
     static std::unique_ptr<ScriptStream> OpenSink();
     // Null when the file cannot be opened; then "can't open the script file: ",
     // the name and a line feed are appended to the context's message buffer.

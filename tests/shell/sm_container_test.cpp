@@ -103,6 +103,46 @@ TEST(SmContainer, PackWritesHeaderAndRoundTrips)
     }
 }
 
+TEST(SmContainer, HeaderIsReadOnlyWithMagicAndVersion)
+{
+    const Bytes good = PackContainer(SampleData());
+    struct HeaderCase {
+        const char* what;
+        std::function<void(Bytes&)> change;
+        bool magic;   // HasContainerMagic
+        bool header;  // ReadContainerHeader gives the fields
+    };
+    const HeaderCase cases[] = {
+        {"intact", [](Bytes&) {}, true, true},
+        {"header alone", [](Bytes& b) { b.resize(16); }, true, true},
+        {"15 bytes", [](Bytes& b) { b.resize(15); }, true, false},
+        {"magic and version only", [](Bytes& b) { b.resize(4); }, true, false},
+        {"3 bytes", [](Bytes& b) { b.resize(3); }, false, false},
+        {"empty", [](Bytes& b) { b.clear(); }, false, false},
+        {"magic sm", [](Bytes& b) { b[0] = 's'; }, false, false},
+        {"version 2", [](Bytes& b) { b[2] = 2; }, false, false},
+        {"fourth byte not zero", [](Bytes& b) { b[3] = 1; }, false, false},
+    };
+    for (const HeaderCase& c : cases) {
+        Bytes bytes = good;
+        c.change(bytes);
+        EXPECT_EQ(HasContainerMagic(bytes), c.magic) << c.what;
+        std::optional<ContainerHeader> header = ReadContainerHeader(bytes);
+        ASSERT_EQ(header.has_value(), c.header) << c.what;
+        if (header) {
+            EXPECT_EQ(header->unpackedSize, SampleData().size()) << c.what;
+            EXPECT_EQ(header->packedSize, good.size() - kContainerHeaderSize) << c.what;
+            EXPECT_EQ(header->crc, ContainerCrc(SampleData())) << c.what;
+        }
+    }
+}
+
+TEST(SmContainer, CrcIsCrc32)
+{
+    EXPECT_EQ(ContainerCrc(Text("123456789")), 0xCBF43926u);
+    EXPECT_EQ(ContainerCrc(Bytes{}), 0u);
+}
+
 TEST(SmContainer, ResultIsWhatZlibProduced)
 {
     Bytes data = Text("twelve bytes");

@@ -5,14 +5,25 @@
 #include "shell/sm_container.h"
 
 #include <windows.h>
-#include <zlib.h>
 
 #include <cstdio>
-#include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+struct ModuleFree {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+using ModulePtr = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFree>;
+
+struct FileClose {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileClose>;
 
 const char kUsage[] =
     "usage: scrinfo [FILE]\n"
@@ -62,11 +73,6 @@ std::vector<ResourceName> ListResources(HMODULE module)
     return all;
 }
 
-bool IsContainer(const Bytes& raw)
-{
-    return raw.size() >= 4 && std::memcmp(raw.data(), "SM\1\0", 4) == 0;
-}
-
 void Describe(HMODULE module, const ResourceName& r)
 {
     std::printf("%s/%s: ", r.type.c_str(), r.name.c_str());
@@ -77,14 +83,14 @@ void Describe(HMODULE module, const ResourceName& r)
         std::printf("unreadable: %s\n", e.Text().c_str());
         return;
     }
-    if (!IsContainer(raw)) {
+    if (!HasContainerMagic(raw)) {
         std::printf("raw, %zu bytes\n", raw.size());
         return;
     }
     try {
         Bytes data = UnpackContainerOrThrow(raw);
-        std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
-        bool crcOk = raw.size() >= kContainerHeaderSize && ReadU32LE(raw.data() + 12) == crc;
+        std::optional<ContainerHeader> header = ReadContainerHeader(raw);
+        bool crcOk = header && header->crc == ContainerCrc(data);
         std::printf("container, %zu bytes, %zu unpacked, CRC-32 %s\n", raw.size(), data.size(),
                     crcOk ? "ok" : "wrong");
     } catch (const CMavBaseException& e) {
@@ -102,11 +108,12 @@ int Extract(HMODULE module, const std::string& spec, const char* out)
     std::string type = spec.substr(0, slash), name = spec.substr(slash + 1);
     try {
         Bytes data = LoadRawResource(name.c_str(), type.c_str(), module);
-        if (IsContainer(data))
+        if (HasContainerMagic(data))
             data = UnpackContainerOrThrow(data);
-        FILE* f = std::fopen(out, "wb");
-        bool ok = f && std::fwrite(data.data(), 1, data.size(), f) == data.size();
-        ok = f && std::fclose(f) == 0 && ok;
+        FilePtr f(std::fopen(out, "wb"));
+        bool ok = f && std::fwrite(data.data(), 1, data.size(), f.get()) == data.size();
+        // fclose reports what the last write left in the buffer.
+        ok = f && std::fclose(f.release()) == 0 && ok;
         if (!ok) {
             std::fprintf(stderr, "scrinfo: cannot write %s\n", out);
             return 1;
@@ -134,15 +141,16 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    HMODULE module = nullptr;  // this executable
+    ModulePtr loaded;  // null: this executable
     if (args.size() == fileArg + 1) {
-        module = LoadLibraryExA(args[fileArg].c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        if (!module) {
+        loaded.reset(LoadLibraryExA(args[fileArg].c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        if (!loaded) {
             std::fprintf(stderr, "scrinfo: cannot open %s: %s\n", args[fileArg].c_str(),
                          CMavBaseException().Text().c_str());
             return 2;
         }
     }
+    HMODULE module = loaded.get();
     if (extract)
         return Extract(module, args[1], args[2].c_str());
 

@@ -5,7 +5,7 @@ namespace zelph {
 // Counts brackets outside string constants and comments. A string constant
 // ends at its quote (a backslash escapes the next character) or at the end of
 // its line; a "//" comment at the end of its line.
-bool IsUnfinished(std::string_view text)
+Unfinished UnfinishedPart(std::string_view text)
 {
     int depth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -17,7 +17,7 @@ bool IsUnfinished(std::string_view text)
         } else if (c == '/' && next == '*') {
             std::size_t end = text.find("*/", i + 2);
             if (end == std::string_view::npos)
-                return true;
+                return Unfinished::kOpenComment;
             i = end + 1;
         } else if (c == '"' || c == '\'') {
             for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i)
@@ -29,7 +29,7 @@ bool IsUnfinished(std::string_view text)
             --depth;
         }
     }
-    return depth > 0;
+    return depth > 0 ? Unfinished::kOpenBracket : Unfinished::kNo;
 }
 
 } // namespace zelph
