@@ -1,0 +1,164 @@
+#include "shell/scr_app_win.h"
+
+#include "framework/com_win.h"
+#include "framework/test_log_win.h"
+#include "framework/text_win.h"
+#include "script/host/portable_hosts.h"
+#include "script/vm/conversions.h"
+#include "script/vm/engine.h"
+#include "shell/mav_exception.h"
+#include "shell/report_error.h"
+#include "shell/resources_win.h"
+#include "shell/working_folder_win.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kAppNameString = 57344;
+
+const char* ModeName(ScrMode mode)
+{
+    switch (mode) {
+    case ScrMode::kAfterInstall: return "after install";
+    case ScrMode::kBeforeUninst: return "before uninstall";
+    case ScrMode::kSetDefault: return "set default";
+    case ScrMode::kSettings: return "settings";
+    case ScrMode::kPreview: return "preview";
+    case ScrMode::kFullScreen: return "full screen";
+    case ScrMode::kNothing: return "nothing";
+    }
+    return "?";
+}
+
+// The executable's file name without folder and extension, then ".INI".
+std::string DefaultProfileName()
+{
+    wchar_t path[MAX_PATH + 1];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+    std::wstring name(path, n > MAX_PATH ? 0 : n);
+    name = name.substr(name.find_last_of(L"\\/") == std::wstring::npos ? 0 : name.find_last_of(L"\\/") + 1);
+    if (auto dot = name.find_last_of(L'.'); dot != std::wstring::npos)
+        name.resize(dot);
+    return Ansi(name) + ".INI";
+}
+
+// Windows Sockets 1.1 for the scope.
+class SocketsScope {
+public:
+    SocketsScope() : ok_(WSAStartup(MAKEWORD(1, 1), &data_) == 0) {}
+    SocketsScope(const SocketsScope&) = delete;
+    SocketsScope& operator=(const SocketsScope&) = delete;
+    ~SocketsScope()
+    {
+        if (ok_)
+            WSACleanup();
+    }
+
+private:
+    WSADATA data_{};
+    bool ok_;
+};
+
+} // namespace
+
+std::string AppName()
+{
+    wchar_t buffer[256];
+    int n = LoadStringW(GetModuleHandleW(nullptr), kAppNameString, buffer, 256);
+    return n > 0 ? Ansi(std::wstring_view(buffer, static_cast<std::size_t>(n))) : std::string();
+}
+
+CScrApp::CScrApp(int argc, char** argv)
+{
+    // Only the first two arguments are looked at.
+    for (int i = 1; i < argc && i <= 2; ++i)
+        args_.emplace_back(argv[i]);
+    command_ = ParseScrCommandLine(args_);
+}
+
+void CScrApp::RunInstallHook(const char* moduleName)
+{
+    using namespace zelph;
+    SocketsScope sockets;
+    OleScope ole;
+    const char* outcome = "missing";
+    try {
+        if (auto module = LoadPackedResource(moduleName, "ZELPH", false)) {
+            EngineOptions options;
+            options.hostClasses = PortableHostRegistrations();
+            EnginePtr engine(CreateEngine(&options));
+            if (!engine) {
+                outcome = "no engine";
+            } else {
+                RunOutcome r = RunCompiledMemory(engine.get(), module->data(), module->size());
+                outcome = r == RunOutcome::kDone ? "done" : r == RunOutcome::kFailed ? "failed" : "not run";
+                if (TestLogActive() && r == RunOutcome::kDone)
+                    TestLog(std::string("install hook: ") + moduleName + ": done: " +
+                            WideToAnsi(ToText(engine->ctx.get(), engine->ctx->result)));
+            }
+        }
+    } catch (const CException&) {
+        // A missing or damaged module ends the hook without a message.
+    } catch (const std::bad_alloc&) {
+    }
+    if (std::string_view(outcome) != "done")
+        TestLog(std::string("install hook: ") + moduleName + ": " + outcome);
+}
+
+bool CScrApp::ApplyIdentity()
+{
+    if (!CheckIdentity(identityText_)) {
+        std::string caption = UserProfile().ProfileName();
+        std::replace(caption.begin(), caption.end(), '\\', ' ');
+        AppMessageBox(nullptr, "Invalid application data", caption, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    std::size_t slash = identityText_.find('/');
+    if (slash == std::string::npos) {
+        UserProfile().SetRegistryKey(identityText_);
+        UserProfile().SetProfileName(AppName());
+    } else {
+        UserProfile().SetRegistryKey(identityText_.substr(0, slash));
+        UserProfile().SetProfileName(identityText_.substr(slash + 1));
+    }
+    return true;
+}
+
+bool CScrApp::InitInstance()
+{
+    TestLog(std::string("mode: ") + ModeName(command_.mode));
+    UserProfile().SetProfileName(DefaultProfileName());
+
+    if (command_.mode == ScrMode::kAfterInstall || command_.mode == ScrMode::kBeforeUninst) {
+        RunInstallHook(command_.mode == ScrMode::kAfterInstall ? "AfterInstall" : "BeforeUninst");
+        installHook_ = true;
+        return false;
+    }
+    if (command_.mode == ScrMode::kSetDefault) {
+        setDefault_ = true;
+        return true;
+    }
+    if (!ApplyIdentity())
+        return false;
+    try {
+        CreateWorkingFolder();
+    } catch (const CException& error) {
+        ReportError(error);
+        return false;
+    }
+    TestLog("working folder: " + WorkingFolder());
+    // The settings dialog, the preview and the player window open here; until
+    // they exist these modes end after the shared steps.
+    return true;
+}
+
+int CScrApp::ExitInstance()
+{
+    if (!installHook_ && !setDefault_)
+        DeleteWorkingFolder();
+    return CWinApp::ExitInstance();
+}

@@ -1,0 +1,35 @@
+// The screensaver's application object: reads the command line, prepares what
+// every mode shares (identity, profile, working folder), opens what the mode
+// asks for, and undoes at exit what start-up changed.
+#pragma once
+
+#include "framework/app_win.h"
+#include "shell/command_line.h"
+
+#include <string>
+
+class CScrApp : public CWinApp {
+public:
+    CScrApp(int argc, char** argv);
+
+    bool InitInstance() override;
+    int ExitInstance() override;
+
+    ScrMode Mode() const { return command_.mode; }
+
+private:
+    // The packaged "AfterInstall" or "BeforeUninst" module, run on a fresh
+    // engine; every failure is quiet.
+    void RunInstallHook(const char* moduleName);
+    bool ApplyIdentity();
+
+    std::vector<std::string> args_;
+    ScrCommand command_;
+    bool installHook_ = false;
+    bool setDefault_ = false;
+    std::string identityText_;
+};
+
+// The application name: string resource 57344, the caption of the
+// application's own message boxes.
+std::string AppName();

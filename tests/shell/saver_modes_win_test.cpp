@@ -1,0 +1,222 @@
+// The packaged runtime started as Windows starts it, once per command-line
+// form: the mode it takes, the working folder it makes and removes, and what it
+// shows, read from its test log (ZELPH_TEST_LOG) and its exit code.
+#include "framework/handle_win.h"
+#include "framework/text_win.h"
+#include "script/vm/engine.h"
+#include "script/vm/error.h"
+#include "shell/identity.h"
+#include "shell/sm_container.h"
+#include "tools/scrpack/packager_win.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path SaverExe()
+{
+    std::string path = ZELPH_SAVER_EXE;
+    if (!path.empty() && path[0] == '/') {  // a build path of the host: drive Z: under Wine
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        path = "Z:" + path;
+    }
+    return path;
+}
+
+Bytes CompiledScript(const char* source)
+{
+    zelph::EnginePtr engine(zelph::CreateEngine());
+    auto bytes = zelph::CompileText(engine.get(), source);
+    EXPECT_TRUE(bytes) << zelph::Message(engine->ctx.get());
+    return bytes ? *bytes : Bytes();
+}
+
+struct Started {
+    DWORD exitCode = 0;
+    std::vector<std::string> log;
+    bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+    // The working folder the run reported, or empty.
+    std::string WorkingFolder() const
+    {
+        for (const auto& line : log)
+            if (line.rfind("working folder: ", 0) == 0)
+                return line.substr(16);
+        return {};
+    }
+};
+
+class SaverModes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("zelph-modes-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(tmp_ = dir_ / "tmp");
+        fs::create_directories(temp_ = dir_ / "temp");
+        saver_ = dir_ / "Test.scr";
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    // A packaged copy of the runtime; AfterInstall packaged when a source is given.
+    void Package(bool validIdentity, const char* afterInstall = nullptr)
+    {
+        PackageJob job{SaverExe().u16string(), saver_.u16string(), {}};
+        if (validIdentity)
+            job.resources.push_back({u"VEXPAK", u"ID", MakeIdentity(u"Zelph Tests/Modes")});
+        if (afterInstall)
+            job.resources.push_back({u"ZELPH", u"AFTERINSTALL", PackContainer(CompiledScript(afterInstall))});
+        PackageExecutable(job);
+    }
+
+    // Runs the packaged copy with the arguments; TMP and TEMP as given (empty: unset).
+    Started Start(const std::string& args, const fs::path& tmp, const fs::path& temp)
+    {
+        fs::path log = dir_ / "log.txt";
+        fs::remove(log);
+        std::wstring environment;
+        {
+            LPWCH block = GetEnvironmentStringsW();
+            for (LPWCH p = block; *p; p += wcslen(p) + 1) {
+                std::wstring entry = p;
+                std::wstring name = entry.substr(0, entry.find(L'='));
+                if (_wcsicmp(name.c_str(), L"TMP") && _wcsicmp(name.c_str(), L"TEMP") &&
+                    _wcsicmp(name.c_str(), L"ZELPH_TEST_LOG"))
+                    environment += entry + L'\0';
+            }
+            FreeEnvironmentStringsW(block);
+        }
+        if (!tmp.empty())
+            environment += L"TMP=" + tmp.wstring() + L'\0';
+        if (!temp.empty())
+            environment += L"TEMP=" + temp.wstring() + L'\0';
+        environment += L"ZELPH_TEST_LOG=" + log.wstring() + L'\0';
+        environment += L'\0';
+
+        std::wstring commandLine = L"\"" + saver_.wstring() + L"\"" + (args.empty() ? L"" : L" " + Wide(args));
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        Started started;
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                            environment.data(), dir_.wstring().c_str(), &si, &pi)) {
+            ADD_FAILURE() << "cannot start " << saver_.string();
+            return started;
+        }
+        KernelHandle process(pi.hProcess), thread(pi.hThread);
+        if (WaitForSingleObject(process.Get(), 30000) != WAIT_OBJECT_0) {
+            TerminateProcess(process.Get(), 99);
+            ADD_FAILURE() << args << ": still running after 30 s";
+        }
+        GetExitCodeProcess(process.Get(), &started.exitCode);
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            started.log.push_back(line);
+        }
+        return started;
+    }
+
+    static bool Empty(const fs::path& folder) { return fs::is_empty(folder); }
+
+    fs::path dir_, tmp_, temp_, saver_;
+};
+
+TEST_F(SaverModes, EachCommandLineTakesItsMode)
+{
+    Package(true);
+    struct Case {
+        const char* args;
+        const char* mode;
+        bool workingFolder;
+    } cases[] = {
+        {"", "settings", true},
+        {"/c", "settings", true},
+        {"/c:1234", "settings", true},
+        {"/p 1234", "preview", true},
+        {"/s", "full screen", true},
+        {"-S", "full screen", true},
+        {"/scr", "full screen", true},
+        {"/setdefault", "full screen", true},
+        {"/a", "nothing", true},
+        {"-setdefault", "set default", false},
+        {"/AfterInstall", "after install", false},
+        {"/BeforeUninst", "before uninstall", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Started s = Start(c.args, tmp_, temp_);
+        EXPECT_EQ(s.exitCode, 0u);
+        ASSERT_FALSE(s.log.empty());
+        EXPECT_EQ(s.log[0], std::string("mode: ") + c.mode);
+        std::string folder = s.WorkingFolder();
+        if (c.workingFolder) {
+            EXPECT_EQ(folder.rfind(tmp_.string() + "\\{", 0), 0u) << folder;
+            EXPECT_EQ(folder.size(), tmp_.string().size() + 1 + 38 + 1) << "a GUID and a backslash";
+        } else {
+            EXPECT_EQ(folder, "");
+        }
+        EXPECT_TRUE(Empty(tmp_)) << "the working folder is gone after exit";
+    }
+}
+
+TEST_F(SaverModes, WithoutTmpTheWorkingFolderIsUnderTemp)
+{
+    Package(true);
+    Started s = Start("/s", fs::path(), temp_);
+    EXPECT_EQ(s.WorkingFolder().rfind(temp_.string() + "\\{", 0), 0u) << s.WorkingFolder();
+    EXPECT_TRUE(Empty(temp_));
+}
+
+TEST_F(SaverModes, InstallHooksRunThePackagedScriptQuietly)
+{
+    Package(true, "'after install ' + (6 * 7);");
+    Started s = Start("/AfterInstall", tmp_, temp_);
+    EXPECT_EQ(s.exitCode, 0u);
+    EXPECT_TRUE(s.Logged("install hook: AfterInstall: done: after install 42")) << ::testing::PrintToString(s.log);
+    s = Start("/afterinstall", tmp_, temp_);
+    EXPECT_TRUE(s.Logged("install hook: AfterInstall: done: after install 42")) << "the case is ignored";
+    s = Start("/BeforeUninst", tmp_, temp_);
+    EXPECT_TRUE(s.Logged("install hook: BeforeUninst: missing"));
+    EXPECT_TRUE(Empty(tmp_));
+
+    Package(true, "throw 'no';");
+    s = Start("/AfterInstall", tmp_, temp_);
+    EXPECT_EQ(s.exitCode, 0u);
+    EXPECT_TRUE(s.Logged("install hook: AfterInstall: failed"));
+    for (const auto& line : s.log)
+        EXPECT_EQ(line.rfind("message box", 0), std::string::npos) << line;
+}
+
+TEST_F(SaverModes, ADamagedIdentityIsInvalidApplicationData)
+{
+    Package(false);
+    for (const char* args : {"/s", "/c", ""}) {
+        SCOPED_TRACE(args);
+        Started s = Start(args, tmp_, temp_);
+        EXPECT_TRUE(s.Logged("message box: Test.INI: Invalid application data")) << ::testing::PrintToString(s.log);
+        EXPECT_EQ(s.WorkingFolder(), "");
+        EXPECT_TRUE(Empty(tmp_));
+    }
+    // The install hooks and set-default do not look at the identity.
+    Started s = Start("-setdefault", tmp_, temp_);
+    EXPECT_FALSE(s.Logged("message box: Test.INI: Invalid application data"));
+}
+
+} // namespace
