@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 namespace zelph {
 namespace {
@@ -63,11 +64,91 @@ const char* KindName(NodeKind kind)
     return "?";
 }
 
+// The child through which a node's chain goes on (the left operand of a
+// left-associative operator, the callee, the object of a member or an index,
+// the else branch of an if), or null: chains of any length are dumped without
+// recursion. The child is the last thing written before the node's suffix.
+const Node* ChainChild(const Node* n)
+{
+    switch (n->kind) {
+    case N_COMMA:
+    case N_LOGICAL:
+    case N_BITWISE:
+    case N_EQUALITY:
+    case N_RELATIONAL:
+    case N_SHIFT:
+    case N_MULTIPLICATIVE:
+    case N_ADDITIVE:
+    case N_INDEX:
+    case N_MEMBER:
+    case N_CALL:
+    case N_NEW:
+        return n->a;
+    case N_IF:
+        return n->c && n->c->kind == N_IF ? n->c : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
 class Dumper {
 public:
     std::string out;
 
     void Node(const zelph::Node* n)
+    {
+        const std::size_t outer = chain_.size();
+        while (const zelph::Node* child = n ? ChainChild(n) : nullptr) {
+            Prefix(n);
+            chain_.push_back(n);
+            n = child;
+        }
+        Single(n);
+        while (chain_.size() > outer) {
+            const zelph::Node* link = chain_.back();
+            chain_.pop_back();
+            Suffix(link);
+        }
+    }
+
+private:
+    // A chain's link up to its chain child.
+    void Prefix(const zelph::Node* n)
+    {
+        out += '(';
+        out += KindName(n->kind);
+        if (n->kind == N_IF) {
+            Children(n, 2);
+        } else if (n->kind != N_COMMA && n->kind != N_INDEX && n->kind != N_MEMBER && n->kind != N_CALL &&
+                   n->kind != N_NEW) {
+            out += ' ';
+            out += TokenName(n->op);
+        }
+        out += ' ';
+    }
+    // The rest of a chain's link after its chain child.
+    void Suffix(const zelph::Node* n)
+    {
+        switch (n->kind) {
+        case N_CALL:
+        case N_NEW:
+            List(n->b);
+            break;
+        case N_MEMBER:
+            Text(n->text);
+            break;
+        case N_IF:
+            break;
+        default:
+            out += ' ';
+            Node(n->b);
+            break;
+        }
+        out += ')';
+    }
+
+    // A node that is no link of a chain.
+    void Single(const zelph::Node* n)
     {
         if (!n) {
             out += "-";
@@ -77,13 +158,6 @@ public:
         out += KindName(n->kind);
         switch (n->kind) {
         case N_ASSIGN:
-        case N_LOGICAL:
-        case N_BITWISE:
-        case N_EQUALITY:
-        case N_RELATIONAL:
-        case N_SHIFT:
-        case N_MULTIPLICATIVE:
-        case N_ADDITIVE:
             out += ' ';
             out += TokenName(n->op);
             Children(n, 2);
@@ -94,8 +168,6 @@ public:
             out += TokenName(n->op);
             Children(n, 1);
             break;
-        case N_COMMA:
-        case N_INDEX:
         case N_WITH:
             Children(n, 2);
             break;
@@ -123,17 +195,6 @@ public:
         }
         case N_INTEGER:
             out += ' ' + std::to_string(n->integer);
-            break;
-        case N_CALL:
-        case N_NEW:
-            out += ' ';
-            Node(n->a);
-            List(n->b);
-            break;
-        case N_MEMBER:
-            out += ' ';
-            Node(n->a);
-            Text(n->text);
             break;
         case N_REGEXP:
             Text(n->regexp->pattern);
@@ -223,7 +284,6 @@ public:
         out += ')';
     }
 
-private:
     void Text(const char* t)
     {
         out += " \"";
@@ -245,6 +305,8 @@ private:
             Node(n);
         }
     }
+
+    std::vector<const zelph::Node*> chain_;
 };
 
 } // namespace

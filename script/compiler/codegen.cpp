@@ -108,7 +108,12 @@ static int Nested(CodeGen& g, const Node* s)
         return 0;
     switch (s->kind) {
     case N_BLOCK: return g.SlotCount(s->a);
-    case N_IF: return std::max(Nested(g, s->b), Nested(g, s->c));
+    case N_IF: {
+        int most = 0;
+        for (; s && s->kind == N_IF; s = s->c)  // along an else-if chain
+            most = std::max(most, Nested(g, s->b));
+        return std::max(most, Nested(g, s));
+    }
     case N_WHILE:
     case N_DO:
     case N_WITH: return Nested(g, s->b);

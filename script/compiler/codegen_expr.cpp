@@ -50,7 +50,96 @@ int CompoundOpcode(int op)
 
 } // namespace
 
+// A link of a left-associative chain (a + b + c, a && b, a, b, a.b.c, a[i][j],
+// f()()): its code is its own prefix, then the code of the chain's next link
+// (its left operand, or the callee or its object), then its own suffix. The
+// chain is walked with an explicit stack, so that its length takes no host
+// stack; the operands on the right nest only as deeply as the parser allows.
+const Node* CodeGen::OpenLink(const Node* n, Instr** label)
+{
+    switch (n->kind) {
+    case N_LOGICAL:
+        *label = NewLabel();
+        return n->a;
+    case N_BITWISE:
+    case N_EQUALITY:
+    case N_RELATIONAL:
+    case N_SHIFT:
+    case N_MULTIPLICATIVE:
+    case N_ADDITIVE:
+    case N_COMMA:
+    case N_MEMBER:
+    case N_INDEX:
+        return n->a;
+    case N_CALL:
+        if (n->a->kind == N_NAME)
+            return nullptr;
+        for (const Node* a = n->b; a; a = a->next)
+            Expression(a);
+        PushCount(n->count, n->line);
+        return n->a->kind == N_MEMBER ? n->a->a : n->a;
+    default:
+        return nullptr;
+    }
+}
+
+void CodeGen::CloseLink(const Node* n, Instr* label)
+{
+    const int line = n->line;
+    switch (n->kind) {
+    case N_LOGICAL:
+        Emit(OP_DUP, line);
+        if (n->op == TK_AND)
+            FalseJump(n->a, label, line);
+        else
+            TrueJump(n->a, label, line);
+        Emit(OP_POP, line);
+        Expression(n->b);
+        Place(label);
+        return;
+    case N_COMMA:
+        Emit(OP_POP, line);
+        Expression(n->b);
+        return;
+    case N_MEMBER:
+        EmitName(OP_GETPROP, n->text, line);
+        return;
+    case N_INDEX:
+        Expression(n->b);
+        Emit(OP_GETELEM, line);
+        return;
+    case N_CALL:
+        if (n->a->kind == N_MEMBER)
+            EmitName(OP_CALLMETH, n->a->text, line);
+        else
+            Emit(OP_CALL, line);
+        EmitInt(OP_STOREDROP, n->count + 2, line);
+        return;
+    default:
+        Expression(n->b);
+        Emit(BinaryOpcode(n->op), line);
+        return;
+    }
+}
+
 void CodeGen::Expression(const Node* n)
+{
+    const std::size_t outer = chain_.size();
+    Instr* label = nullptr;
+    while (const Node* next = OpenLink(n, &label)) {
+        chain_.push_back({n, label});
+        n = next;
+    }
+    Term(n);
+    while (chain_.size() > outer) {
+        ChainLink link = chain_.back();
+        chain_.pop_back();
+        CloseLink(link.node, link.label);
+    }
+}
+
+// An expression that is no link of a chain.
+void CodeGen::Term(const Node* n)
 {
     const int line = n->line;
     switch (n->kind) {
@@ -90,8 +179,6 @@ void CodeGen::Expression(const Node* n)
         return;
     }
     case N_NAME:
-    case N_MEMBER:
-    case N_INDEX:
         Load(n);
         return;
     case N_ASSIGN:
@@ -117,34 +204,6 @@ void CodeGen::Expression(const Node* n)
         Place(done);
         return;
     }
-    case N_LOGICAL: {
-        Instr* done = NewLabel();
-        Expression(n->a);
-        Emit(OP_DUP, line);
-        if (n->op == TK_AND)
-            FalseJump(n->a, done, line);
-        else
-            TrueJump(n->a, done, line);
-        Emit(OP_POP, line);
-        Expression(n->b);
-        Place(done);
-        return;
-    }
-    case N_BITWISE:
-    case N_EQUALITY:
-    case N_RELATIONAL:
-    case N_SHIFT:
-    case N_MULTIPLICATIVE:
-    case N_ADDITIVE:
-        Expression(n->a);
-        Expression(n->b);
-        Emit(BinaryOpcode(n->op), line);
-        return;
-    case N_COMMA:
-        Expression(n->a);
-        Emit(OP_POP, line);
-        Expression(n->b);
-        return;
     case N_UNARY:
         switch (n->op) {
         case '!':
@@ -217,27 +276,17 @@ void CodeGen::Expression(const Node* n)
         Emit(n->op == TK_INC ? OP_ADD : OP_SUB, line);
         Store(n->a, line);
         return;
-    case N_CALL: {
+    case N_CALL:  // of a name; other calls are links of a chain
         for (const Node* a = n->b; a; a = a->next)
             Expression(a);
         PushCount(n->count, line);
-        const Node* callee = n->a;
-        if (callee->kind == N_NAME) {
-            Load(callee);
-            if (InWith())
-                EmitName(OP_CALLNAME, callee->text, line);
-            else
-                Emit(OP_CALL, line);
-        } else if (callee->kind == N_MEMBER) {
-            Expression(callee->a);
-            EmitName(OP_CALLMETH, callee->text, line);
-        } else {
-            Expression(callee);  // an index, or any other value to call
+        Load(n->a);
+        if (InWith())
+            EmitName(OP_CALLNAME, n->a->text, line);
+        else
             Emit(OP_CALL, line);
-        }
         EmitInt(OP_STOREDROP, n->count + 2, line);
         return;
-    }
     case N_NEW:
         for (const Node* a = n->b; a; a = a->next)
             Expression(a);

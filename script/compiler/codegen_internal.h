@@ -57,6 +57,9 @@ public:
     void Store(const Node* target, int line);
 
     void Expression(const Node* n);
+    const Node* OpenLink(const Node* n, Instr** label);
+    void CloseLink(const Node* n, Instr* label);
+    void Term(const Node* n);
     void Statement(const Node* n);
     void Statements(const Node* first);
     void Function(const Node* f);
@@ -78,6 +81,12 @@ public:
     const UnitDone& unitDone_;
     SymbolScopes scopes_;
     std::vector<JumpContext> contexts_;
+    // The links of the chains being generated, outermost first (see OpenLink).
+    struct ChainLink {
+        const Node* node;
+        Instr* label;
+    };
+    std::vector<ChainLink> chain_;
 };
 
 } // namespace zelph

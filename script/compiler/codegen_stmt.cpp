@@ -46,13 +46,23 @@ void CodeGen::Statement(const Node* n)
         scopes_.Pop();
         return;
     case N_IF: {
-        Instr* otherwise = NewLabel();
-        Instr* done = NewLabel();
-        Expression(n->a);
-        FalseJump(n->a, otherwise, line);
-        Statement(n->b);
-        EmitJump(OP_JMP, done, line);
-        Place(otherwise);
+        // Along an else-if chain without recursion. Every branch ends at the
+        // chain's end: one label (the optimizer then finds what follows it at
+        // once, however long the chain).
+        Instr* done = nullptr;
+        for (;;) {
+            Instr* otherwise = NewLabel();
+            if (!done)
+                done = NewLabel();
+            Expression(n->a);
+            FalseJump(n->a, otherwise, n->line);
+            Statement(n->b);
+            EmitJump(OP_JMP, done, n->line);
+            Place(otherwise);
+            if (!n->c || n->c->kind != N_IF)
+                break;
+            n = n->c;
+        }
         if (n->c)
             Statement(n->c);
         Place(done);

@@ -29,8 +29,12 @@ inline constexpr std::uint32_t kCompilePass4 = 0x100;
 inline constexpr std::uint32_t kCompileSemicolonWarnings = 0x100000;
 inline constexpr std::uint32_t kCompileStrictWarnings = 0x200000;
 
-// Source nesting beyond this depth is a syntax error, not a host stack overflow.
-inline constexpr int kMaxNesting = 1000;
+// Source nesting beyond these depths is a syntax error, not a host stack
+// overflow. Statements and expressions are counted apart, so that the error
+// names what is nested too deeply. Chains (a + b + c, f()(), a.b.c, else if)
+// do not nest: every walk over the tree goes along them without recursion.
+inline constexpr int kMaxStatementNesting = 1000;
+inline constexpr int kMaxExpressionNesting = 1000;
 
 // A list of nodes chained through next, with its count and both ends.
 struct NodeList {
@@ -87,7 +91,8 @@ struct CompilerState {
     NodeList functions;       // every function definition, in the order parsing finished
     NodeList main;            // the top-level statements
     std::vector<const char*> functionNames;  // internal names of the functions being parsed
-    int nesting = 0;          // current depth of nested statements and expressions
+    int statementNesting = 0;   // current depth of nested statements
+    int expressionNesting = 0;  // current depth of nested expressions
 
     // Code generator: the instruction list of the code unit being built.
     Instr* first = nullptr;

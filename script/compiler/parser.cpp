@@ -118,17 +118,31 @@ private:
     // Counts one level of nesting for the guard's lifetime; too deep is an error.
     class Nested {
     public:
-        Nested(Parser& p, const char* what) : p_(p)
+        Nested(Parser& p, int& depth, int limit, const char* what) : depth_(depth)
         {
-            if (++p_.s_.nesting > kMaxNesting)
-                p_.Error(what);
+            if (++depth_ > limit)
+                p.Error(what);
         }
-        ~Nested() { --p_.s_.nesting; }
+        ~Nested() { --depth_; }
         Nested(const Nested&) = delete;
         Nested& operator=(const Nested&) = delete;
 
     private:
-        Parser& p_;
+        int& depth_;
+    };
+    class NestedStatement : Nested {
+    public:
+        explicit NestedStatement(Parser& p)
+            : Nested(p, p.s_.statementNesting, kMaxStatementNesting, "statement too deeply nested")
+        {
+        }
+    };
+    class NestedExpression : Nested {
+    public:
+        explicit NestedExpression(Parser& p)
+            : Nested(p, p.s_.expressionNesting, kMaxExpressionNesting, "expression too deeply nested")
+        {
+        }
     };
 
     Token Next() { return NextToken(s_); }
@@ -305,7 +319,7 @@ Node* Parser::FunctionDefinition()
 
 Node* Parser::Statement()
 {
-    Nested nested(*this, "statement too deeply nested");
+    NestedStatement nested(*this);
     Token t = Peek();
     switch (t.kind) {
     case '{': {
@@ -328,14 +342,25 @@ Node* Parser::Statement()
     case TK_VAR:
         return VarStatement();
     case TK_IF: {
-        Next();
-        Node* n = New(N_IF, t.line);
-        n->a = Condition("missing ( before condition", "invalid condition expression", "missing ) after condition");
-        if (!(n->b = Statement()))
-            Error("invalid statement");
-        if (Accept(TK_ELSE) && !(n->c = Statement()))
-            Error("invalid statement");
-        return n;
+        // The branches of an else-if chain follow each other: they do not nest.
+        Node* first = nullptr;
+        Node** next = &first;
+        for (;;) {
+            Node* n = New(N_IF, Next().line);
+            *next = n;
+            n->a = Condition("missing ( before condition", "invalid condition expression", "missing ) after condition");
+            if (!(n->b = Statement()))
+                Error("invalid statement");
+            if (!Accept(TK_ELSE))
+                break;
+            if (Peek().kind != TK_IF) {
+                if (!(n->c = Statement()))
+                    Error("invalid statement");
+                break;
+            }
+            next = &n->c;
+        }
+        return first;
     }
     case TK_DO: {
         Next();
@@ -625,7 +650,7 @@ Node* Parser::Expression()
 
 Node* Parser::Assignment()
 {
-    Nested nested(*this, "expression too deeply nested");
+    NestedExpression nested(*this);
     Node* left = Conditional();
     if (!left)
         return nullptr;
@@ -689,7 +714,7 @@ Node* Parser::Unary()
     Token t = Peek();
     if (!IsUnaryOperator(t.kind))
         return Postfix();
-    Nested nested(*this, "expression too deeply nested");
+    NestedExpression nested(*this);
     Next();
     Node* operand = Unary();
     if (!operand)
@@ -745,7 +770,7 @@ Node* Parser::Member()
 {
     Token t = Peek();
     if (t.kind == TK_NEW) {
-        Nested nested(*this, "expression too deeply nested");
+        NestedExpression nested(*this);
         Next();
         Node* n = New(N_NEW, t.line);
         if (!(n->a = Member()))

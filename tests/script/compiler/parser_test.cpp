@@ -210,6 +210,15 @@ TEST_F(Parser, SyntaxErrors)
         EXPECT_EQ(ErrorOf(source), std::string(message) + "\r\n") << source;
 }
 
+// first, then `count` times separator and term.
+std::string Repeated(const std::string& first, const std::string& separator, const std::string& term, int count)
+{
+    std::string s = first;
+    for (int i = 0; i < count; ++i)
+        s += separator + term;
+    return s;
+}
+
 TEST_F(Parser, EmptySourcesAndHostileNesting)
 {
     Parsed empty = Parse("  // nothing\n");
@@ -224,6 +233,10 @@ TEST_F(Parser, EmptySourcesAndHostileNesting)
         {"x = " + std::string(100000, '['), "error: line 0: syntax error: expression too deeply nested"},
         {"x = " + std::string(100000, '!') + "1", "error: line 0: syntax error: expression too deeply nested"},
         {"x = new " + std::string(100000, 'n'), "compiled"},
+        // Statements inside statements are counted apart from expressions.
+        {Repeated("", "", "if (1) ", 100000) + "x = 1;", "error: line 0: syntax error: statement too deeply nested"},
+        {Repeated("", "", "while (x) ", 100000) + ";", "error: line 0: syntax error: statement too deeply nested"},
+        {Repeated("", "", "L: ", 100000) + ";", "error: line 0: syntax error: statement too deeply nested"},
     };
     for (const auto& [source, message] : table) {
         std::string got = ErrorOf(source);
@@ -236,6 +249,36 @@ TEST_F(Parser, EmptySourcesAndHostileNesting)
     // Moderate nesting is fine.
     EXPECT_TRUE(Parse("x = " + std::string(300, '(') + "1" + std::string(300, ')')).ok);
     EXPECT_TRUE(Parse(std::string(300, '{') + std::string(300, '}')).ok);
+}
+
+// Chains nest to the left (or, for else if, to the right) however long they
+// are; the tree and its dump hold every link.
+TEST_F(Parser, ChainsOfAnyLengthDoNotNest)
+{
+    const int n = 200000;
+    // The statement's dump: `links` times open, then the innermost node, then
+    // `links` times close.
+    auto nested = [](const std::string& open, const std::string& inner, const std::string& close, int links) {
+        return Repeated("", "", open, links) + inner + Repeated("", "", close, links);
+    };
+    const struct {
+        const char* what;
+        std::string source;
+        std::string dump;
+    } cases[] = {
+        {"+", "a" + Repeated("", " + ", "a", n) + ";",
+         "(expr " + nested("(add + ", "(name \"a\")", " (name \"a\"))", n) + ")"},
+        {"member and call", "a" + Repeated("", "", ".b()", n / 2) + ";",
+         "(expr " + nested("(call (member ", "(name \"a\")", " \"b\"))", n / 2) + ")"},
+        {"else if", "if (a) ;" + Repeated("", " else ", "if (a) ;", n) + " else x;",
+         nested("(if (name \"a\") (item) ", "(expr (name \"x\"))", ")", n + 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Parsed p = Parse(c.source);
+        ASSERT_TRUE(p.ok) << p.diagnostics;
+        EXPECT_TRUE(p.main == c.dump + "\n");
+    }
 }
 
 } // namespace

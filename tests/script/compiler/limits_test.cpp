@@ -1,0 +1,105 @@
+// Sources at the compiler's limits: chains of any length, deep nesting, and
+// counts that fill the instructions' operands.
+#include "tests/script/compiler/compile_util.h"
+
+#include "script/compiler/compiler_state.h"
+#include "script/vm/disassembler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zelph::test {
+namespace {
+
+using LimitsTest = CompileTest;
+
+// first, then `count` times separator and term.
+std::string Repeated(const std::string& first, const std::string& separator, const std::string& term, int count)
+{
+    std::string s = first;
+    s.reserve(s.size() + (separator.size() + term.size()) * static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        s += separator + term;
+    return s;
+}
+
+constexpr int kLongChain = 200000;
+
+// Left-associative chains nest to the left without a guard in the parser:
+// every walk over them (code generation, the optimizer, the listing) goes along
+// them without recursion.
+TEST_F(LimitsTest, LongChainsCompileListAndRun)
+{
+    const struct {
+        const char* what;
+        std::string source;
+        const char* result;
+    } cases[] = {
+        {"+", "x = " + Repeated("1", " + ", "1", kLongChain) + "; x;", "int:200001"},
+        {"string +", "x = " + Repeated("'a'", "+", "'a'", kLongChain) + "; x.length;", "int:200001"},
+        {"-", "x = " + Repeated("0", "-", "1", kLongChain) + "; x;", "int:-200000"},
+        {"&&", "x = " + Repeated("true", "&&", "1", kLongChain) + "; x;", "int:1"},
+        {"||", "x = " + Repeated("0", "||", "false", kLongChain) + "; x;", "bool:false"},
+        {"comma", "x = (" + Repeated("0", ",", "2", kLongChain) + "); x;", "int:2"},
+        {"===", "x = " + Repeated("1", "===", "1", kLongChain) + "; x;", "bool:false"},
+        {"member", "a = {}; a.b = a; a" + Repeated("", ".", "b", kLongChain) + " === a;", "bool:true"},
+        {"index", "a = [0]; a[0] = a; a" + Repeated("", "", "[0]", kLongChain) + " === a;", "bool:true"},
+        {"store", "a = {}; a.b = a; a" + Repeated("", ".", "b", kLongChain) + ".c = 5; a.c;", "int:5"},
+        // The arguments of every call are pushed before the first call: the
+        // operand stack runs out, and the run says so.
+        {"call", "function f() { return f; } f" + Repeated("", "", "()", kLongChain) + ";",
+         "failed: Runtime error: stack overflow"},
+        {"method", "a = {m: 1}; a" + Repeated("", "", ".m()", kLongChain) + ";", "failed: Runtime error: stack overflow"},
+        {"short call", "function f() { return f; } f" + Repeated("", "", "()", 1000) + " === f;", "bool:true"},
+        {"short method", "a = {}; a.m = function() { return this; }; a" + Repeated("", "", ".m()", 1000) + " === a;",
+         "bool:true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewContext();
+        std::string failure;
+        auto module = Compiled(c.source, kCompileDebugInfo, failure);
+        ASSERT_TRUE(module) << failure;
+        EXPECT_EQ(Disassemble(*module).find("<"), std::string::npos);  // nothing malformed
+        std::string result = LoadModule(ctx, *module) ? Describe(ctx->result) : "failed: " + std::string(Message(ctx));
+        EXPECT_EQ(result, c.result);
+    }
+}
+
+// The branches of an else-if chain follow each other; statements nested in
+// statements have a limit of their own, and the error names statements.
+TEST_F(LimitsTest, ElseIfChainsDoNotNestAndStatementsHaveTheirOwnLimit)
+{
+    auto chain = [](int branches) {
+        std::string s = "x = " + std::to_string(branches - 1) + "; r = -1; if (x == 0) r = 0;";
+        for (int i = 1; i < branches; ++i)
+            s += " else if (x == " + std::to_string(i) + ") r = " + std::to_string(i) + ";";
+        return s + " else r = -2; r;";
+    };
+    // if (1) ... nested `depth` times around `inner`.
+    auto nested = [](int depth, const std::string& inner) { return Repeated("", "", "if (1) ", depth) + inner; };
+    const std::string deepExpression = "x = " + std::string(998, '(') + "5" + std::string(998, ')') + "; x;";
+    const struct {
+        const char* what;
+        std::string source;
+        const char* result;
+    } cases[] = {
+        {"1000 branches", chain(1000), "int:999"},
+        {"100000 branches", chain(100000), "int:99999"},
+        {"statements at the limit", nested(999, "x = 5; x;"), "int:5"},
+        {"one statement more", nested(1000, "x = 5;"),
+         "failed: error: line 0: syntax error: statement too deeply nested\r\n"},
+        {"both at their limits", nested(998, deepExpression), "int:5"},
+        {"one expression more", "x = " + std::string(1000, '(') + "5" + std::string(1000, ')') + ";",
+         "failed: error: line 0: syntax error: expression too deeply nested\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewContext();
+        EXPECT_EQ(Run(c.source), c.result);
+    }
+}
+
+} // namespace
+} // namespace zelph::test
