@@ -4,6 +4,7 @@
 #include "script/compiler/diagnostics.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zelph {
 
@@ -80,6 +81,15 @@ int StackEffect(int opcode, int value)
 
 namespace {
 
+bool FitsOperand(int opcode, int value)
+{
+    switch (InfoOf(static_cast<std::uint8_t>(opcode)).operand) {
+    case Operand::kI8: return value >= INT8_MIN && value <= INT8_MAX;
+    case Operand::kI16: return value >= INT16_MIN && value <= INT16_MAX;
+    default: return true;
+    }
+}
+
 // Locals that a statement declares directly, for LOCALS.
 int DeclaredBy(const Node* s)
 {
@@ -136,6 +146,20 @@ static int Nested(CodeGen& g, const Node* s)
     }
 }
 
+int CodeGen::NewLocal(int line)
+{
+    if (scopes_.HighWater() >= kMaxLocals)
+        ReportError(s_, line, "too many local variables (at most %d)", kMaxLocals);
+    return scopes_.NewSlot();
+}
+
+int CodeGen::ArgumentCount(const Node* n, const char* what)
+{
+    if (n->count > kMaxArguments)
+        ReportError(s_, n->line, "too many %s (at most %d)", what, kMaxArguments);
+    return n->count;
+}
+
 int CodeGen::SlotCount(const Node* list)
 {
     int direct = 0, nested = 0;
@@ -166,6 +190,16 @@ Instr* CodeGen::Emit(int opcode, int line)
 
 Instr* CodeGen::EmitInt(int opcode, int value, int line)
 {
+    // Counts of the source are checked where they are known; this catches the
+    // counts of nested statements that break, continue and return leave.
+    if (!FitsOperand(opcode, value)) {
+        switch (opcode) {
+        case OP_ENDTRY: ReportError(s_, line, "too many nested try statements");
+        case OP_ENDWITH: ReportError(s_, line, "too many nested with statements");
+        case OP_DROP: ReportError(s_, line, "break or continue leaves too many nested statements");
+        default: ReportError(s_, line, "operand out of range");
+        }
+    }
     Instr* i = Emit(opcode, line);
     i->arg = Instr::Arg::kInt;
     i->value = value;
@@ -321,8 +355,11 @@ void CodeGen::Function(const Node* f)
 {
     scopes_.Push();
     int parameters = 0;
-    for (const Node* p = f->a; p; p = p->next)
+    for (const Node* p = f->a; p; p = p->next) {
+        if (parameters == kMaxParameters)
+            ReportError(s_, p->line, "too many parameters (at most %d)", kMaxParameters);
         scopes_.Define(p->text, Symbol::kArgument, 2 + parameters++, p->line);
+    }
     EmitName(kEntryLabel, f->text, f->line);
     const int body = f->line2;
     EmitInt(OP_GETARG, 1, body);
@@ -331,7 +368,7 @@ void CodeGen::Function(const Node* f)
     const bool usesArguments = f->op != 0;
     scopes_.ResetHighWater();
     if (usesArguments) {
-        int c = scopes_.NewSlot();
+        int c = NewLocal(body);
         scopes_.Define("arguments", Symbol::kLocal, c, body);
         PushCount(0, body);
         EmitName(OP_GETGLOBAL, "Object", body);
@@ -380,6 +417,8 @@ void CodeGen::FixLocals(Instr* after, int declared, int line)
     int n = std::max(declared, scopes_.HighWater());
     if (n <= 0)
         return;
+    if (n > kMaxLocals)
+        ReportError(s_, line, "too many local variables (at most %d)", kMaxLocals);
     Instr* locals = s_.NewInUnit<Instr>();
     locals->opcode = OP_LOCALS;
     locals->line = line;

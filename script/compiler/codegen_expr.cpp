@@ -76,7 +76,7 @@ const Node* CodeGen::OpenLink(const Node* n, Instr** label)
             return nullptr;
         for (const Node* a = n->b; a; a = a->next)
             Expression(a);
-        PushCount(n->count, n->line);
+        PushCount(ArgumentCount(n, "arguments"), n->line);
         return n->a->kind == N_MEMBER ? n->a->a : n->a;
     default:
         return nullptr;
@@ -279,7 +279,7 @@ void CodeGen::Term(const Node* n)
     case N_CALL:  // of a name; other calls are links of a chain
         for (const Node* a = n->b; a; a = a->next)
             Expression(a);
-        PushCount(n->count, line);
+        PushCount(ArgumentCount(n, "arguments"), line);
         Load(n->a);
         if (InWith())
             EmitName(OP_CALLNAME, n->a->text, line);
@@ -290,7 +290,7 @@ void CodeGen::Term(const Node* n)
     case N_NEW:
         for (const Node* a = n->b; a; a = a->next)
             Expression(a);
-        PushCount(n->count, line);
+        PushCount(ArgumentCount(n, "arguments"), line);
         Expression(n->a);
         Emit(OP_NEW, line);
         Emit(OP_SWAP, line);
@@ -303,7 +303,7 @@ void CodeGen::Term(const Node* n)
             else
                 Expression(e);
         }
-        EmitInt(OP_PUSHINT, -n->count, line);
+        EmitInt(OP_PUSHINT, -ArgumentCount(n, "array elements"), line);
         EmitName(OP_GETGLOBAL, "Array", line);
         Emit(OP_NEW, line);
         Emit(OP_SWAP, line);

@@ -69,6 +69,10 @@ public:
     void Return(const Node* n);
     void Loop(const Node* n, const char* label);
     int SlotCount(const Node* list);
+    // A new local slot for a variable declared at the line.
+    int NewLocal(int line);
+    // The argument count of a call, new or array literal at the line, checked.
+    int ArgumentCount(const Node* n, const char* what);
     // Emits LOCALS for a code unit after `after` once its body is generated:
     // the declared count, raised to the slots the body really took.
     void FixLocals(Instr* after, int declared, int line);

@@ -32,7 +32,7 @@ void CodeGen::Statement(const Node* n)
                 }
                 continue;
             }
-            int slot = scopes_.NewSlot();
+            int slot = NewLocal(d->line);
             scopes_.Define(d->text, Symbol::kLocal, slot, d->line);
             if (d->a) {
                 Expression(d->a);
@@ -167,7 +167,7 @@ void CodeGen::Loop(const Node* n, const char* label)
         if (n->a) {
             scopes_.Push();
             for (const Node* d = n->a; d; d = d->next) {
-                int slot = scopes_.NewSlot();
+                int slot = NewLocal(d->line);
                 scopes_.Define(d->text, Symbol::kLocal, slot, d->line);
                 if (d->a) {
                     Expression(d->a);
@@ -207,7 +207,7 @@ void CodeGen::Loop(const Node* n, const char* label)
         int slot = -1;
         if (n->a) {
             scopes_.Push();
-            slot = scopes_.NewSlot();
+            slot = NewLocal(n->a->line);
             scopes_.Define(n->a->text, Symbol::kLocal, slot, n->a->line);
             if (n->a->a) {
                 Expression(n->a->a);

@@ -106,7 +106,7 @@ void CodeGen::Try(const Node* n)
             Instr* next = i + 1 < clauses.size() ? test[i + 1] : unmatched;
             Place(test[i]);
             scopes_.Push();
-            int slot = scopes_.NewSlot();
+            int slot = NewLocal(clause->line);
             scopes_.Define(clause->text, Symbol::kLocal, slot, clause->line);
             Emit(OP_DUP, clause->line);
             EmitInt(OP_SETLOCAL, slot, clause->line);

@@ -3,6 +3,7 @@
 #include "script/compiler/compiler_state.h"
 #include "script/vm/opcodes.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace zelph {
@@ -77,7 +78,7 @@ void Peepholes(CompilerState& s)
             p = a;
             continue;
         }
-        if (a->opcode == OP_STOREDROP && b->opcode == OP_POP) {
+        if (a->opcode == OP_STOREDROP && b->opcode == OP_POP && a->value < INT8_MAX) {  // DROP's operand is 8-bit
             a->opcode = OP_DROP;
             a->value += 1;
             a->effect = -a->value;

@@ -101,5 +101,78 @@ TEST_F(LimitsTest, ElseIfChainsDoNotNestAndStatementsHaveTheirOwnLimit)
     }
 }
 
+// "name0, name1, ..." with `count` names.
+std::string Names(const char* name, int count)
+{
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += (i ? ", " : "") + std::string(name) + std::to_string(i);
+    return s;
+}
+
+// Counts that go into 8- and 16-bit operands: the most that fits compiles and
+// runs; one more is an error at its line.
+TEST_F(LimitsTest, CountsThatFillAnOperandAndOneMore)
+{
+    auto parameters = [](int n) {
+        return "x = 1;\nfunction f(" + Names("p", n) + ") { return p" + std::to_string(n - 1) + "; }\nf(" +
+               Names("", n) + ");";
+    };
+    auto call = [](int n) { return "function f() { return arguments.length; }\nx = 1;\nf(" + Names("", n) + ");"; };
+    // A call statement: its STOREDROP and POP become one DROP.
+    auto callStatement = [](int n) {
+        return "n = 0; function f() { n = arguments.length; }\nf(" + Names("", n) + ");\nn;";
+    };
+    auto construct = [](int n) {
+        return "function F() { this.n = arguments.length; }\nx = 1;\nx = new F(" + Names("", n) + "); x.n;";
+    };
+    auto array = [](int n) { return "x = 1;\nx = [" + Names("", n) + "]; x.length + ':' + x[x.length - 1];"; };
+    auto locals = [](int n) {
+        return "function f() {\nvar " + Names("v", n) + ";\nv" + std::to_string(n - 1) + " = 7; return v" +
+               std::to_string(n - 1) + "; }\nf();";
+    };
+    // return inside n nested try statements.
+    auto tries = [](int n) {
+        return "function f() {\n" + Repeated("", "", "try { ", n) + "return 5;" + Repeated("", "", " } catch (e) {}", n) +
+               "\n}\nf();";
+    };
+    // break out of n nested with statements.
+    auto withs = [](int n) {
+        return "o = {}; x = 0;\nL: { " + Repeated("", "", "with (o) ", n) + "{ x = 5;\nbreak L; } }\nx;";
+    };
+    // break out of n nested switch statements, each holding its discriminant.
+    auto switches = [](int n) {
+        return "x = 0;\nL: { " + Repeated("", "", "switch (1) { default: ", n) + "x = 5;\nbreak L;" +
+               Repeated("", "", " }", n) + " }\nx;";
+    };
+    const struct {
+        const char* what;
+        std::string (*source)(int n);
+        int most;
+        const char* result;  // with the most that fits
+        const char* error;   // with one more
+        std::uint32_t stack = kDefaultStackSize;
+    } cases[] = {
+        {"parameters", +parameters, 125, "int:124", "line 1: too many parameters (at most 125)"},
+        {"arguments", +call, 125, "int:125", "line 2: too many arguments (at most 125)"},
+        {"arguments of a call statement", +callStatement, 125, "int:125", "line 1: too many arguments (at most 125)"},
+        {"arguments of new", +construct, 125, "int:125", "line 2: too many arguments (at most 125)"},
+        {"array elements", +array, 125, "str:125:124", "line 1: too many array elements (at most 125)"},
+        {"locals", +locals, 32767, "int:7", "line 1: too many local variables (at most 32767)",
+         1 << 16},  // the locals take the VM stack
+        {"try statements left by return", +tries, 127, "int:5", "line 1: too many nested try statements"},
+        {"with statements left by break", +withs, 127, "int:5", "line 2: too many nested with statements"},
+        {"values dropped by break", +switches, 127, "int:5",
+         "line 2: break or continue leaves too many nested statements"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx_.reset(CreateContext(c.stack, 0, false, StandardRegistrations()));
+        ctx = ctx_.get();
+        EXPECT_EQ(Run(c.source(c.most)), c.result);
+        EXPECT_EQ(Run(c.source(c.most + 1)), "failed: error: " + std::string(c.error) + "\r\n");
+    }
+}
+
 } // namespace
 } // namespace zelph::test
