@@ -24,10 +24,14 @@ public:
 
     void* Allocate(std::size_t size, std::size_t align)
     {
-        std::size_t offset = (reinterpret_cast<std::uintptr_t>(next_) + (align - 1)) & ~(align - 1);
-        char* p = reinterpret_cast<char*>(offset);
-        if (p + size > end_)
+        // In addresses, not pointers: before the first block next_ is null, and
+        // no offset may be added to a null pointer.
+        const std::uintptr_t next = reinterpret_cast<std::uintptr_t>(next_);
+        const std::uintptr_t start = (next + (align - 1)) & ~std::uintptr_t(align - 1);
+        const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(end_);
+        if (!next_ || start > end || size > end - start)
             return AllocateSlow(size, align);
+        char* p = next_ + (start - next);
         next_ = p + size;
         return p;
     }
