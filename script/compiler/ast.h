@@ -1,5 +1,5 @@
 // Syntax-tree nodes. Every node has a kind, a static type (the Value tag it is
-// known to produce, 0 when unknown), a line and a `next` link that chains nodes
+// known to produce, kUnknownType when unknown), a line and a `next` link that chains nodes
 // into lists. The kind-specific fields are used as follows ("reversed": the
 // list starts at its last element):
 //
@@ -45,12 +45,18 @@
 //                         line2 (first clause) the line after all catch clauses
 #pragma once
 
+#include "script/vm/value.h"
+
 #include <cstdint>
 #include <string>
 
 namespace zelph {
 
 struct RegExpLiteral;
+
+// A node whose value's tag is not known when compiling. (No node is known to
+// give undefined: the tag of undefined stands for "unknown".)
+inline constexpr Tag kUnknownType = kUndefined;
 
 enum NodeKind : int {
     N_COMMA = 0,
@@ -107,7 +113,7 @@ enum NodeKind : int {
 // count and line3, e and text2, and integer, number, regexp and text3.
 struct Node {
     NodeKind kind : 16 = N_ITEM;
-    int type : 16 = 0;
+    Tag type : 16 = kUnknownType;
     int line = 0;
     int op = 0;
     int line2 = 0;

@@ -273,12 +273,12 @@ void CodeGen::PushInteger(std::int64_t v, int line)
 
 void CodeGen::FalseJump(const Node* condition, Instr* label, int line)
 {
-    EmitJump(s_.strictJumps && condition->type == 2 ? OP_JZ : OP_JF, label, line);
+    EmitJump(s_.strictJumps && condition->type == kBoolean ? OP_JZ : OP_JF, label, line);
 }
 
 void CodeGen::TrueJump(const Node* condition, Instr* label, int line)
 {
-    EmitJump(s_.strictJumps && condition->type == 2 ? OP_JNZ : OP_JT, label, line);
+    EmitJump(s_.strictJumps && condition->type == kBoolean ? OP_JNZ : OP_JT, label, line);
 }
 
 bool CodeGen::InWith() const

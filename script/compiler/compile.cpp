@@ -40,7 +40,8 @@ std::optional<ModuleBytes> CompileStream(Context* ctx, ScriptStream& source, std
             // Each code unit is optimized, laid out and written while its
             // records are fresh; then they go.
             ModuleWriter writer(state);
-            const std::uint32_t passes = options | kCompilePass1 | kCompilePass2 | kCompilePass3 | kCompilePass4;
+            const std::uint32_t passes =
+                options | kCompilePeepholes | kCompileThreadJumps | kCompileRemoveDeadCode | kCompileStoreLoadLocals;
             GenerateCode(state, [&](bool moreUnits) {
                 Optimize(state, passes, moreUnits);
                 LayOut(state);

@@ -20,12 +20,13 @@ namespace zelph {
 
 struct Context;
 
-// Compile option bits.
+// Compile option bits. The optimizer passes keep the bits they have always had
+// in the option word; they run in the order Optimize gives, not in bit order.
 inline constexpr std::uint32_t kCompileDebugInfo = 0x4;
-inline constexpr std::uint32_t kCompilePass1 = 0x20;
-inline constexpr std::uint32_t kCompilePass2 = 0x40;
-inline constexpr std::uint32_t kCompilePass3 = 0x80;
-inline constexpr std::uint32_t kCompilePass4 = 0x100;
+inline constexpr std::uint32_t kCompilePeepholes = 0x20;        // needless copies, constant conditions, STOREDROP + POP
+inline constexpr std::uint32_t kCompileThreadJumps = 0x40;      // a jump to a JMP goes to its target
+inline constexpr std::uint32_t kCompileRemoveDeadCode = 0x80;   // unreachable records and unused labels
+inline constexpr std::uint32_t kCompileStoreLoadLocals = 0x100; // SETLOCAL n; GETLOCAL n of a slot not read later
 inline constexpr std::uint32_t kCompileSemicolonWarnings = 0x100000;
 inline constexpr std::uint32_t kCompileStrictWarnings = 0x200000;
 

@@ -250,13 +250,13 @@ void RemoveDeadCode(CompilerState& s, bool moreUnits)
 
 void Optimize(CompilerState& s, std::uint32_t passes, bool moreUnits)
 {
-    if (passes & kCompilePass1)
+    if (passes & kCompilePeepholes)
         Peepholes(s);
-    if (passes & kCompilePass2)
+    if (passes & kCompileThreadJumps)
         ThreadJumps(s);
-    if ((passes & kCompilePass4) && s.unitStoresLocals)
+    if ((passes & kCompileStoreLoadLocals) && s.unitStoresLocals)
         EliminateStoreLoad(s);
-    if (passes & kCompilePass3)
+    if (passes & kCompileRemoveDeadCode)
         RemoveDeadCode(s, moreUnits);
 }
 

@@ -168,17 +168,17 @@ private:
         n->kind = kind;
         n->line = line;
         switch (kind) {
-        case N_NULL: n->type = 1; break;
+        case N_NULL: n->type = kNull; break;
         case N_TRUE:
         case N_FALSE:
         case N_EQUALITY:
-        case N_RELATIONAL: n->type = 2; break;
-        case N_INTEGER: n->type = 3; break;
-        case N_STRING: n->type = 4; break;
-        case N_NUMBER: n->type = 5; break;
-        case N_ARRAY: n->type = 6; break;
-        case N_OBJECT: n->type = 7; break;
-        case N_REGEXP: n->type = 11; break;
+        case N_RELATIONAL: n->type = kBoolean; break;
+        case N_INTEGER: n->type = kInteger; break;
+        case N_STRING: n->type = kString; break;
+        case N_NUMBER: n->type = kFloat; break;
+        case N_ARRAY: n->type = kArray; break;
+        case N_OBJECT: n->type = kObject; break;
+        case N_REGEXP: n->type = kNative; break;  // a RegExp is a native object
         default: break;
         }
         return n;
@@ -189,8 +189,8 @@ private:
         n->op = op;
         n->a = left;
         n->b = right;
-        if (kind == N_LOGICAL && left->type == 2 && right->type == 2)
-            n->type = 2;
+        if (kind == N_LOGICAL && left->type == kBoolean && right->type == kBoolean)
+            n->type = kBoolean;
         return n;
     }
 

@@ -47,7 +47,7 @@ TEST_F(Parser, StaticTypes)
     auto stream = ScriptStream::OpenString("x = (1 == 2) && (3 < 4); y = a && true; z = [1]; w = {}; v = /r/");
     CompilerState state(ctx, stream.get(), 0);
     ParseProgram(state);
-    int expected[] = {2, 0, 6, 7, 11};
+    const Tag expected[] = {kBoolean, kUnknownType, kArray, kObject, kNative};
     int i = 0;
     for (Node* s = state.main.first; s; s = s->next)
         EXPECT_EQ(s->a->b->type, expected[i++]);
