@@ -36,24 +36,24 @@ TEST_F(LimitsTest, LongChainsCompileListAndRun)
         std::string source;
         const char* result;
     } cases[] = {
-        {"+", "x = " + Repeated("1", " + ", "1", kLongChain) + "; x;", "int:200001"},
-        {"string +", "x = " + Repeated("'a'", "+", "'a'", kLongChain) + "; x.length;", "int:200001"},
-        {"-", "x = " + Repeated("0", "-", "1", kLongChain) + "; x;", "int:-200000"},
-        {"&&", "x = " + Repeated("true", "&&", "1", kLongChain) + "; x;", "int:1"},
-        {"||", "x = " + Repeated("0", "||", "false", kLongChain) + "; x;", "bool:false"},
-        {"comma", "x = (" + Repeated("0", ",", "2", kLongChain) + "); x;", "int:2"},
-        {"===", "x = " + Repeated("1", "===", "1", kLongChain) + "; x;", "bool:false"},
-        {"member", "a = {}; a.b = a; a" + Repeated("", ".", "b", kLongChain) + " === a;", "bool:true"},
-        {"index", "a = [0]; a[0] = a; a" + Repeated("", "", "[0]", kLongChain) + " === a;", "bool:true"},
-        {"store", "a = {}; a.b = a; a" + Repeated("", ".", "b", kLongChain) + ".c = 5; a.c;", "int:5"},
+        {"+", "x = " + Repeated("1", " + ", "1", kLongChain) + "; x;", "200001"},
+        {"string +", "x = " + Repeated("'a'", "+", "'a'", kLongChain) + "; x.length;", "200001"},
+        {"-", "x = " + Repeated("0", "-", "1", kLongChain) + "; x;", "-200000"},
+        {"&&", "x = " + Repeated("true", "&&", "1", kLongChain) + "; x;", "1"},
+        {"||", "x = " + Repeated("0", "||", "false", kLongChain) + "; x;", "false"},
+        {"comma", "x = (" + Repeated("0", ",", "2", kLongChain) + "); x;", "2"},
+        {"===", "x = " + Repeated("1", "===", "1", kLongChain) + "; x;", "false"},
+        {"member", "a = {}; a.b = a; a" + Repeated("", ".", "b", kLongChain) + " === a;", "true"},
+        {"index", "a = [0]; a[0] = a; a" + Repeated("", "", "[0]", kLongChain) + " === a;", "true"},
+        {"store", "a = {}; a.b = a; a" + Repeated("", ".", "b", kLongChain) + ".c = 5; a.c;", "5"},
         // The arguments of every call are pushed before the first call: the
         // operand stack runs out, and the run says so.
         {"call", "function f() { return f; } f" + Repeated("", "", "()", kLongChain) + ";",
          "failed: Runtime error: stack overflow"},
         {"method", "a = {m: 1}; a" + Repeated("", "", ".m()", kLongChain) + ";", "failed: Runtime error: stack overflow"},
-        {"short call", "function f() { return f; } f" + Repeated("", "", "()", 1000) + " === f;", "bool:true"},
+        {"short call", "function f() { return f; } f" + Repeated("", "", "()", 1000) + " === f;", "true"},
         {"short method", "a = {}; a.m = function() { return this; }; a" + Repeated("", "", ".m()", 1000) + " === a;",
-         "bool:true"},
+         "true"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,8 +62,7 @@ TEST_F(LimitsTest, LongChainsCompileListAndRun)
         auto module = Compiled(c.source, kCompileDebugInfo, failure);
         ASSERT_TRUE(module) << failure;
         EXPECT_EQ(Disassemble(*module).find("<"), std::string::npos);  // nothing malformed
-        std::string result = LoadModule(ctx, *module) ? Describe(ctx->result) : "failed: " + std::string(Message(ctx));
-        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(Outcome(LoadModule(ctx, *module)), c.result);
     }
 }
 
@@ -85,14 +84,14 @@ TEST_F(LimitsTest, ElseIfChainsDoNotNestAndStatementsHaveTheirOwnLimit)
         std::string source;
         const char* result;
     } cases[] = {
-        {"1000 branches", chain(1000), "int:999"},
-        {"100000 branches", chain(100000), "int:99999"},
-        {"statements at the limit", nested(999, "x = 5; x;"), "int:5"},
+        {"1000 branches", chain(1000), "999"},
+        {"100000 branches", chain(100000), "99999"},
+        {"statements at the limit", nested(999, "x = 5; x;"), "5"},
         {"one statement more", nested(1000, "x = 5;"),
-         "failed: error: line 0: syntax error: statement too deeply nested\r\n"},
-        {"both at their limits", nested(998, deepExpression), "int:5"},
+         "not run: error: line 0: syntax error: statement too deeply nested\r\n"},
+        {"both at their limits", nested(998, deepExpression), "5"},
         {"one expression more", "x = " + std::string(1000, '(') + "5" + std::string(1000, ')') + ";",
-         "failed: error: line 0: syntax error: expression too deeply nested\r\n"},
+         "not run: error: line 0: syntax error: expression too deeply nested\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,24 +152,29 @@ TEST_F(LimitsTest, CountsThatFillAnOperandAndOneMore)
         const char* error;   // with one more
         std::uint32_t stack = kDefaultStackSize;
     } cases[] = {
-        {"parameters", +parameters, 125, "int:124", "line 1: too many parameters (at most 125)"},
-        {"arguments", +call, 125, "int:125", "line 2: too many arguments (at most 125)"},
-        {"arguments of a call statement", +callStatement, 125, "int:125", "line 1: too many arguments (at most 125)"},
-        {"arguments of new", +construct, 125, "int:125", "line 2: too many arguments (at most 125)"},
-        {"array elements", +array, 125, "str:125:124", "line 1: too many array elements (at most 125)"},
-        {"locals", +locals, 32767, "int:7", "line 1: too many local variables (at most 32767)",
+        {"parameters", +parameters, 125, "124", "line 1: too many parameters (at most 125)"},
+        {"arguments", +call, 125, "125", "line 2: too many arguments (at most 125)"},
+        {"arguments of a call statement", +callStatement, 125, "125", "line 1: too many arguments (at most 125)"},
+        {"arguments of new", +construct, 125, "125", "line 2: too many arguments (at most 125)"},
+        {"array elements", +array, 125, "\"125:124\"", "line 1: too many array elements (at most 125)"},
+        {"locals", +locals, 32767, "7", "line 1: too many local variables (at most 32767)",
          1 << 16},  // the locals take the VM stack
-        {"try statements left by return", +tries, 127, "int:5", "line 1: too many nested try statements"},
-        {"with statements left by break", +withs, 127, "int:5", "line 2: too many nested with statements"},
-        {"values dropped by break", +switches, 127, "int:5",
+        {"try statements left by return", +tries, 127, "5", "line 1: too many nested try statements"},
+        {"with statements left by break", +withs, 127, "5", "line 2: too many nested with statements"},
+        {"values dropped by break", +switches, 127, "5",
          "line 2: break or continue leaves too many nested statements"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ctx_.reset(CreateContext(c.stack, 0, false, StandardRegistrations()));
-        ctx = ctx_.get();
+        NewContext();
+        ContextPtr larger;
+        if (c.stack != kDefaultStackSize) {
+            larger.reset(CreateContext(c.stack, 0, false, StandardRegistrations()));
+            ctx = larger.get();
+        }
         EXPECT_EQ(Run(c.source(c.most)), c.result);
-        EXPECT_EQ(Run(c.source(c.most + 1)), "failed: error: " + std::string(c.error) + "\r\n");
+        EXPECT_EQ(Run(c.source(c.most + 1)), "not run: error: " + std::string(c.error) + "\r\n");
+        NewContext();  // before the larger context goes
     }
 }
 
