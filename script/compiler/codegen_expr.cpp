@@ -125,8 +125,11 @@ void CodeGen::CloseLink(const Node* n, Instr* label)
 void CodeGen::Expression(const Node* n)
 {
     const std::size_t outer = chain_.size();
-    Instr* label = nullptr;
-    while (const Node* next = OpenLink(n, &label)) {
+    for (;;) {
+        Instr* label = nullptr;
+        const Node* next = OpenLink(n, &label);
+        if (!next)
+            break;
         chain_.push_back({n, label});
         n = next;
     }
