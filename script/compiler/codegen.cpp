@@ -153,11 +153,15 @@ int CodeGen::NewLocal(int line)
     return scopes_.NewSlot();
 }
 
-int CodeGen::ArgumentCount(const Node* n, const char* what)
+void CodeGen::StoreDrop(int count, int line)
 {
-    if (n->count > kMaxArguments)
-        ReportError(s_, n->line, "too many %s (at most %d)", what, kMaxArguments);
-    return n->count;
+    // STOREDROP's count is 8-bit. A longer one is made of several: each moves
+    // the top further down by its count, so together they move it by the sum.
+    while (count > INT8_MAX) {
+        EmitInt(OP_STOREDROP, INT8_MAX, line);
+        count -= INT8_MAX;
+    }
+    EmitInt(OP_STOREDROP, count, line);
 }
 
 int CodeGen::SlotCount(const Node* list)

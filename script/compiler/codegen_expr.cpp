@@ -76,7 +76,7 @@ const Node* CodeGen::OpenLink(const Node* n, Instr** label)
             return nullptr;
         for (const Node* a = n->b; a; a = a->next)
             Expression(a);
-        PushCount(ArgumentCount(n, "arguments"), n->line);
+        PushCount(n->count, n->line);
         return n->a->kind == N_MEMBER ? n->a->a : n->a;
     default:
         return nullptr;
@@ -113,7 +113,7 @@ void CodeGen::CloseLink(const Node* n, Instr* label)
             EmitName(OP_CALLMETH, n->a->text, line);
         else
             Emit(OP_CALL, line);
-        EmitInt(OP_STOREDROP, n->count + 2, line);
+        StoreDrop(n->count + 2, line);
         return;
     default:
         Expression(n->b);
@@ -282,22 +282,22 @@ void CodeGen::Term(const Node* n)
     case N_CALL:  // of a name; other calls are links of a chain
         for (const Node* a = n->b; a; a = a->next)
             Expression(a);
-        PushCount(ArgumentCount(n, "arguments"), line);
+        PushCount(n->count, line);
         Load(n->a);
         if (InWith())
             EmitName(OP_CALLNAME, n->a->text, line);
         else
             Emit(OP_CALL, line);
-        EmitInt(OP_STOREDROP, n->count + 2, line);
+        StoreDrop(n->count + 2, line);
         return;
     case N_NEW:
         for (const Node* a = n->b; a; a = a->next)
             Expression(a);
-        PushCount(ArgumentCount(n, "arguments"), line);
+        PushCount(n->count, line);
         Expression(n->a);
         Emit(OP_NEW, line);
         Emit(OP_SWAP, line);
-        EmitInt(OP_STOREDROP, n->count + 2, line);
+        StoreDrop(n->count + 2, line);
         return;
     case N_ARRAY:
         for (const Node* e = n->a; e; e = e->next) {
@@ -306,11 +306,11 @@ void CodeGen::Term(const Node* n)
             else
                 Expression(e);
         }
-        EmitInt(OP_PUSHINT, -ArgumentCount(n, "array elements"), line);
+        EmitInt(OP_PUSHINT, -n->count, line);
         EmitName(OP_GETGLOBAL, "Array", line);
         Emit(OP_NEW, line);
         Emit(OP_SWAP, line);
-        EmitInt(OP_STOREDROP, n->count + 2, line);
+        StoreDrop(n->count + 2, line);
         return;
     case N_OBJECT:
         PushCount(0, line);

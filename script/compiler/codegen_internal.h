@@ -72,7 +72,8 @@ public:
     // A new local slot for a variable declared at the line.
     int NewLocal(int line);
     // The argument count of a call, new or array literal at the line, checked.
-    int ArgumentCount(const Node* n, const char* what);
+    // Moves the top value down by count slots, dropping what was between.
+    void StoreDrop(int count, int line);
     // Emits LOCALS for a code unit after `after` once its body is generated:
     // the declared count, raised to the slots the body really took.
     void FixLocals(Instr* after, int declared, int line);

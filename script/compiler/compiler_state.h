@@ -40,7 +40,6 @@ inline constexpr int kMaxExpressionNesting = 1000;
 // Counts that go into the signed 8- and 16-bit operands of instructions; more
 // is a compile error.
 inline constexpr int kMaxParameters = 125;  // ENTER takes the count + 2
-inline constexpr int kMaxArguments = 125;   // STOREDROP drops the count + 2 (calls, new, array literals)
 inline constexpr int kMaxLocals = 32767;    // LOCALS and the slot operands
 
 // A list of nodes chained through next, with its count and both ends.

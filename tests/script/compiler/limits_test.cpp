@@ -109,6 +109,12 @@ std::string Names(const char* name, int count)
     return s;
 }
 
+// `statement` run `loops` times, on a line of its own.
+std::string Loop(int loops, const std::string& statement)
+{
+    return "for (k = 0; k < " + std::to_string(loops) + "; k++) " + statement + "\n";
+}
+
 // Counts that go into 8- and 16-bit operands: the most that fits compiles and
 // runs; one more is an error at its line.
 TEST_F(LimitsTest, CountsThatFillAnOperandAndOneMore)
@@ -117,15 +123,6 @@ TEST_F(LimitsTest, CountsThatFillAnOperandAndOneMore)
         return "x = 1;\nfunction f(" + Names("p", n) + ") { return p" + std::to_string(n - 1) + "; }\nf(" +
                Names("", n) + ");";
     };
-    auto call = [](int n) { return "function f() { return arguments.length; }\nx = 1;\nf(" + Names("", n) + ");"; };
-    // A call statement: its STOREDROP and POP become one DROP.
-    auto callStatement = [](int n) {
-        return "n = 0; function f() { n = arguments.length; }\nf(" + Names("", n) + ");\nn;";
-    };
-    auto construct = [](int n) {
-        return "function F() { this.n = arguments.length; }\nx = 1;\nx = new F(" + Names("", n) + "); x.n;";
-    };
-    auto array = [](int n) { return "x = 1;\nx = [" + Names("", n) + "]; x.length + ':' + x[x.length - 1];"; };
     auto locals = [](int n) {
         return "function f() {\nvar " + Names("v", n) + ";\nv" + std::to_string(n - 1) + " = 7; return v" +
                std::to_string(n - 1) + "; }\nf();";
@@ -153,10 +150,6 @@ TEST_F(LimitsTest, CountsThatFillAnOperandAndOneMore)
         std::uint32_t stack = kDefaultStackSize;
     } cases[] = {
         {"parameters", +parameters, 125, "124", "line 1: too many parameters (at most 125)"},
-        {"arguments", +call, 125, "125", "line 2: too many arguments (at most 125)"},
-        {"arguments of a call statement", +callStatement, 125, "125", "line 1: too many arguments (at most 125)"},
-        {"arguments of new", +construct, 125, "125", "line 2: too many arguments (at most 125)"},
-        {"array elements", +array, 125, "\"125:124\"", "line 1: too many array elements (at most 125)"},
         {"locals", +locals, 32767, "7", "line 1: too many local variables (at most 32767)",
          1 << 16},  // the locals take the VM stack
         {"try statements left by return", +tries, 127, "5", "line 1: too many nested try statements"},
@@ -175,6 +168,48 @@ TEST_F(LimitsTest, CountsThatFillAnOperandAndOneMore)
         EXPECT_EQ(Run(c.source(c.most)), c.result);
         EXPECT_EQ(Run(c.source(c.most + 1)), "not run: error: " + std::string(c.error) + "\r\n");
         NewContext();  // before the larger context goes
+    }
+}
+
+// Arguments and array elements are counted by a value on the stack, not an
+// operand: the drop after the call spans several instructions when it must.
+TEST_F(LimitsTest, ArgumentsAndArrayElementsAreNotBoundByAnOperand)
+{
+    const struct {
+        const char* what;
+        std::string (*source)(int n, int loops);
+        std::string (*result)(int n);
+    } cases[] = {
+        {"arguments",
+         [](int n, int loops) {
+             return "function f() { return arguments.length; }\n" + Loop(loops, "r = f(" + Names("", n) + ");") + "r;";
+         },
+         [](int n) { return std::to_string(n); }},
+        {"arguments of a call statement",
+         [](int n, int loops) {
+             return "function f() { r = arguments.length; }\n" + Loop(loops, "f(" + Names("", n) + ");") + "r;";
+         },
+         [](int n) { return std::to_string(n); }},
+        {"arguments of new",
+         [](int n, int loops) {
+             return "function F() { this.n = arguments.length; }\n" + Loop(loops, "x = new F(" + Names("", n) + ");") +
+                    "x.n;";
+         },
+         [](int n) { return std::to_string(n); }},
+        {"array elements",
+         [](int n, int loops) {
+             return Loop(loops, "x = [" + Names("", n) + "];") + "x.length + ':' + x[x.length - 1];";
+         },
+         [](int n) { return "\"" + std::to_string(n) + ":" + std::to_string(n - 1) + "\""; }},
+    };
+    for (const auto& c : cases) {
+        // Around each multiple of the largest 8-bit drop, and well beyond it.
+        for (int n : {125, 126, 253, 254, 1000}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(n));
+            NewContext();
+            // Repeated, so that a drop one slot short would fill the stack.
+            EXPECT_EQ(Run(c.source(n, 4200)), c.result(n));
+        }
     }
 }
 
