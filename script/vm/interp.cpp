@@ -475,33 +475,41 @@ Value ConstructedObject(Context* ctx, Closure* f)
     return Value::Object(o);
 }
 
+struct DispatchEntry {
+    std::uint8_t opcode;
+    void* label;  // its handler
+};
+
+// The dispatch table: the handler of every byte, the bad-code label for bytes
+// that are no opcode.
+template <std::size_t N>
+bool FillDispatch(void* (&dispatch)[256], void* bad, const DispatchEntry (&entries)[N])
+{
+    for (void*& l : dispatch)
+        l = bad;
+    for (const DispatchEntry& e : entries)
+        dispatch[e.opcode] = e.label;
+    return true;
+}
+
 void Interpreter::Loop(Registers& r)
 {
-    static void* const dispatch[256] = {
-#define ZELPH_LABEL_BAD(i) &&op_bad,
-#define ZELPH_BAD16 ZELPH_LABEL_BAD(0) ZELPH_LABEL_BAD(1) ZELPH_LABEL_BAD(2) ZELPH_LABEL_BAD(3) ZELPH_LABEL_BAD(4) \
-    ZELPH_LABEL_BAD(5) ZELPH_LABEL_BAD(6) ZELPH_LABEL_BAD(7) ZELPH_LABEL_BAD(8) ZELPH_LABEL_BAD(9) ZELPH_LABEL_BAD(10) \
-    ZELPH_LABEL_BAD(11) ZELPH_LABEL_BAD(12) ZELPH_LABEL_BAD(13) ZELPH_LABEL_BAD(14) ZELPH_LABEL_BAD(15)
-        // 0x00 - 0x20
-        ZELPH_BAD16 ZELPH_BAD16 ZELPH_LABEL_BAD(0)
-#define ZELPH_LABEL(code, name, operand) &&op_##name,
+    // Every opcode of the table and every fused opcode, wherever they lie.
+    static const DispatchEntry entries[] = {
+#define ZELPH_LABEL(code, name, operand, effect, jump) {code, &&op_##name},
         ZELPH_OPCODES(ZELPH_LABEL)
 #undef ZELPH_LABEL
-        // 0x71 - 0x7f
-        ZELPH_LABEL_BAD(0) ZELPH_LABEL_BAD(1) ZELPH_LABEL_BAD(2) ZELPH_LABEL_BAD(3) ZELPH_LABEL_BAD(4) ZELPH_LABEL_BAD(5)
-        ZELPH_LABEL_BAD(6) ZELPH_LABEL_BAD(7) ZELPH_LABEL_BAD(8) ZELPH_LABEL_BAD(9) ZELPH_LABEL_BAD(10) ZELPH_LABEL_BAD(11)
-        ZELPH_LABEL_BAD(12) ZELPH_LABEL_BAD(13) ZELPH_LABEL_BAD(14)
-        // 0x80 - 0x86: fused instructions (linked code only)
-        &&op_fused_local_local, &&op_fused_local_arg, &&op_fused_local_const, &&op_fused_local_small,
-        &&op_fused_increment, &&op_fused_element, &&op_fused_set_element,
-        // 0x87 - 0xff
-        ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16
-        ZELPH_LABEL_BAD(0) ZELPH_LABEL_BAD(1) ZELPH_LABEL_BAD(2) ZELPH_LABEL_BAD(3) ZELPH_LABEL_BAD(4) ZELPH_LABEL_BAD(5)
-        ZELPH_LABEL_BAD(6) ZELPH_LABEL_BAD(7) ZELPH_LABEL_BAD(8)
-#undef ZELPH_BAD16
-#undef ZELPH_LABEL_BAD
+        {kFusedLocalLocal, &&op_fused_local_local},
+        {kFusedLocalArg, &&op_fused_local_arg},
+        {kFusedLocalConst, &&op_fused_local_const},
+        {kFusedLocalSmall, &&op_fused_local_small},
+        {kFusedIncrement, &&op_fused_increment},
+        {kFusedElement, &&op_fused_element},
+        {kFusedSetElement, &&op_fused_set_element},
     };
-    static_assert(sizeof dispatch / sizeof dispatch[0] == 256);
+    static void* dispatch[256];
+    static const bool filled = FillDispatch(dispatch, &&op_bad, entries);  // once, on the first run
+    (void)filled;
 
     Context* const ctx = ctx_;
     Value* const base_ = this->base_;  // in registers: no store can change them
@@ -595,6 +603,23 @@ void Interpreter::Loop(Registers& r)
             NEXT();                                                       \
         }                                                                 \
     }
+// ADD, SUB and MUL: two integers wrap, two numbers give a float, anything else
+// goes through the operator rules. concatenates: the operator joins strings,
+// and a join is a safe point.
+#define ARITHMETIC(wrap, op, slow, concatenates)                                         \
+    do {                                                                                 \
+        NEED(2);                                                                         \
+        if (sp[2].tag == kInteger && sp[1].tag == kInteger) {                            \
+            sp[2].i = wrap(sp[2].i, sp[1].i);                                            \
+            ++sp;                                                                        \
+            NEXT();                                                                      \
+        }                                                                                \
+        FLOAT_ARITHMETIC(op)                                                             \
+        bool text_ = (concatenates) && (sp[2].tag == kString || sp[1].tag == kString);   \
+        BINARY(slow(ctx, sp[2], sp[1]));                                                 \
+        if (text_)                                                                       \
+            SAFE_POINT();                                                                \
+    } while (0)
 #define TRUTHY(v) ((v).tag == kBoolean ? (v).BooleanValue() : ToBoolean(v))
 #define FRAME_SLOT(p)               \
     do {                            \
@@ -948,38 +973,13 @@ op_DIV:
     BINARY(OpDiv(ctx, sp[2], sp[1]));
     NEXT();
 op_MUL:
-    NEED(2);
-    if (sp[2].tag == kInteger && sp[1].tag == kInteger) {
-        sp[2].i = WrapMul(sp[2].i, sp[1].i);
-        ++sp;
-        NEXT();
-    }
-    FLOAT_ARITHMETIC(*)
-    BINARY(MulSlow(ctx, sp[2], sp[1]));
+    ARITHMETIC(WrapMul, *, MulSlow, false);
     NEXT();
-op_ADD: {
-    NEED(2);
-    if (sp[2].tag == kInteger && sp[1].tag == kInteger) {
-        sp[2].i = WrapAdd(sp[2].i, sp[1].i);
-        ++sp;
-        NEXT();
-    }
-    FLOAT_ARITHMETIC(+)
-    bool text = sp[2].tag == kString || sp[1].tag == kString;
-    BINARY(AddSlow(ctx, sp[2], sp[1]));
-    if (text)
-        SAFE_POINT();
+op_ADD:
+    ARITHMETIC(WrapAdd, +, AddSlow, true);
     NEXT();
-}
 op_SUB:
-    NEED(2);
-    if (sp[2].tag == kInteger && sp[1].tag == kInteger) {
-        sp[2].i = WrapSub(sp[2].i, sp[1].i);
-        ++sp;
-        NEXT();
-    }
-    FLOAT_ARITHMETIC(-)
-    BINARY(SubSlow(ctx, sp[2], sp[1]));
+    ARITHMETIC(WrapSub, -, SubSlow, false);
     NEXT();
 op_STRICTNE:
     BINARY(Value::Boolean(!StrictEquals(sp[2], sp[1])));
@@ -1442,6 +1442,10 @@ stack_overflow:
 #undef FRAME_SLOT
 #undef ENTER_FUNCTION
 #undef COMPARE
+#undef ARITHMETIC
+#undef FLOAT_ARITHMETIC
+#undef NUMBER_TAG
+#undef NUMBER_AS_DOUBLE
 #undef TRUTHY
 }
 

@@ -94,7 +94,7 @@ CodeObject* LinkFunction(Context* ctx, std::span<const std::uint8_t> bytes, Link
 
     for (std::uint32_t pos = 0; pos < length;) {
         std::uint8_t op = bytes[pos];
-        if (op < kFirstOpcode || op > kLastOpcode) {
+        if (!InfoOf(op).name) {
             ++pos;  // not an instruction: takes no slot
             continue;
         }
