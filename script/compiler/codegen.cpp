@@ -308,10 +308,10 @@ void CodeGen::FixLocals(Instr* after, int declared, int line)
     Instr* locals = s_.NewInUnit<Instr>();
     locals->opcode = OP_LOCALS;
     locals->line = line;
-    locals->size = EncodedSize(Operand::kI16);
+    locals->size = EncodedSize(InfoOf(OP_LOCALS).operand);
     locals->arg = Instr::Arg::kInt;
     locals->value = n;
-    locals->effect = n;
+    locals->effect = StackEffect(OP_LOCALS, n);
     locals->prev = after;
     locals->next = after->next;
     if (after->next)
