@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
-[[noreturn]] void BadBytecode(Context* ctx)
-{
-    RaiseError(ctx, "Unimplemented Zelph Script bytecode");
-}
-
 void DestroyCodeObject(void* self)
 {
     static_cast<CodeObject*>(self)->~CodeObject();

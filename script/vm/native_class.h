@@ -19,6 +19,8 @@ inline const Value& Arg(const Value* args, std::int64_t i)
 {
     return args[1 + i];
 }
+// The argument vector of a call with no arguments.
+extern const Value kNoArguments[1];
 
 // `self` / `data`: an instance's data (null for the class value itself), or for a
 // type class the Value the operation is applied to.
