@@ -105,7 +105,7 @@ Value* PushFrame(Context* ctx, Value* sp, const std::uint32_t* returnTo, Closure
 inline void AfterSafePoint(Context* ctx)
 {
     if (SafePoint(ctx) && ctx->hook) {
-        int answer = ctx->hook(2, ctx->hookData);
+        int answer = ctx->hook(kHookAfterCollection, ctx->hookData);
         if (answer)
             RaiseError(ctx, "hook break %d", answer);
     }

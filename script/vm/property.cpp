@@ -65,7 +65,7 @@ bool GetProperty(Context* ctx, const Value& receiver, Atom atom, Value* out)
         if (!cls->property)
             return false;
         Value v;
-        if (cls->property(ctx, cls, n->data, atom, 0, &v)) {
+        if (cls->property(ctx, cls, n->data, atom, PropertyAccess::kGet, &v)) {
             *out = v;
             return true;
         }
@@ -84,7 +84,7 @@ bool GetProperty(Context* ctx, const Value& receiver, Atom atom, Value* out)
         return false;
     if (cls->property) {
         Value self = receiver, v;
-        if (cls->property(ctx, cls, &self, atom, 0, &v)) {
+        if (cls->property(ctx, cls, &self, atom, PropertyAccess::kGet, &v)) {
             *out = v;
             return true;
         }
@@ -111,7 +111,7 @@ bool SetExistingProperty(Context* ctx, const Value& receiver, Atom atom, const V
         NativeClass* cls = n->cls;
         if (!cls->property)
             return false;
-        if (cls->property(ctx, cls, n->data, atom, 1, &value))
+        if (cls->property(ctx, cls, n->data, atom, PropertyAccess::kSet, &value))
             return true;
         if (atom == kAtomProto) {
             if (value.tag != kObject)
@@ -140,7 +140,7 @@ bool SetExistingProperty(Context* ctx, const Value& receiver, Atom atom, const V
         return false;
     if (cls->property) {
         Value self = receiver;
-        if (cls->property(ctx, cls, &self, atom, 1, &value))
+        if (cls->property(ctx, cls, &self, atom, PropertyAccess::kSet, &value))
             return true;
     }
     ObjectRecord** place = PropertyObjectPlace(receiver);
@@ -172,7 +172,7 @@ void SetProperty(Context* ctx, const Value& target, Atom atom, const Value& valu
             return;
         }
         Value v = value;
-        if (cls->property(ctx, cls, n->data, atom, 1, &v))
+        if (cls->property(ctx, cls, n->data, atom, PropertyAccess::kSet, &v))
             return;
         if (atom == kAtomProto) {
             if (value.tag != kObject) {
@@ -196,7 +196,7 @@ void SetProperty(Context* ctx, const Value& target, Atom atom, const Value& valu
         }
         if (cls->property) {
             Value self = target, v = value;
-            if (cls->property(ctx, cls, &self, atom, 1, &v))
+            if (cls->property(ctx, cls, &self, atom, PropertyAccess::kSet, &v))
                 return;
         }
         ObjectRecord** place = PropertyObjectPlace(target);
