@@ -92,19 +92,19 @@ void Shorten(Context* ctx, ArrayRecord* a, std::int64_t length)
 // length: read on arrays (and as 1 on the class); written with a non-negative
 // integer or a float from 0 to below 2^63 (truncated); other values, infinities
 // among them, are ignored.
-int ArrayProperty(Context* ctx, NativeClass* cls, void* self, Atom name, int isSet, Value* value)
+int ArrayProperty(Context* ctx, NativeClass* cls, void* self, Atom name, PropertyAccess access, Value* value)
 {
     if (!ClassData<MemberTable>(cls).Has(name, kLength))
         return 0;
     const Value* receiver = Receiver(self);
     if (!receiver) {
-        if (isSet)
+        if (access == PropertyAccess::kSet)
             return 0;
         *value = Value::Integer(1);
         return 1;
     }
     ArrayRecord* a = receiver->a;
-    if (!isSet) {
+    if (access == PropertyAccess::kGet) {
         *value = Value::Integer(a->length);
         return 1;
     }

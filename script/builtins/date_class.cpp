@@ -268,7 +268,7 @@ int DateMethodOp(Context* ctx, NativeClass* cls, void* self, Atom name, Value* o
 
 // No names of its own: what scripts set is kept in the instance's property
 // object.
-int DateProperty(Context*, NativeClass*, void*, Atom, int, Value*)
+int DateProperty(Context*, NativeClass*, void*, Atom, PropertyAccess, Value*)
 {
     return 0;
 }

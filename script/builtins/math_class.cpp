@@ -165,12 +165,12 @@ int MathMethodOp(Context* ctx, NativeClass* cls, void*, Atom name, Value* out, c
 }
 
 // The constants, read-only; other names are not handled.
-int MathProperty(Context*, NativeClass* cls, void*, Atom name, int isSet, Value* value)
+int MathProperty(Context*, NativeClass* cls, void*, Atom name, PropertyAccess access, Value* value)
 {
     const int i = ClassData<MathMembers>(cls).constants.Find(name);
     if (i == MemberTable::kNoMember)
         return 0;
-    if (!isSet)
+    if (access == PropertyAccess::kGet)
         *value = Value::Float(kConstants[i].value);
     return 1;
 }

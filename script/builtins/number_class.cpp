@@ -80,12 +80,12 @@ int NumberMethod(Context* ctx, NativeClass* cls, void* self, Atom name, Value* o
 }
 
 // The five constants, on the class and on every number; writes are ignored.
-int NumberProperty(Context*, NativeClass* cls, void*, Atom name, int isSet, Value* value)
+int NumberProperty(Context*, NativeClass* cls, void*, Atom name, PropertyAccess access, Value* value)
 {
     const int member = ClassData<MemberTable>(cls).Find(name);
     if (member == MemberTable::kNoMember || member == kFormat)
         return 0;
-    if (!isSet)
+    if (access == PropertyAccess::kGet)
         *value = Constant(member);
     return 1;
 }

@@ -76,12 +76,12 @@ int StringMethod(Context* ctx, NativeClass* cls, void* self, Atom name, Value* o
 
 // length: the number of code units, on string values only; writing it does
 // nothing.
-int StringProperty(Context*, NativeClass* cls, void* self, Atom name, int isSet, Value* value)
+int StringProperty(Context*, NativeClass* cls, void* self, Atom name, PropertyAccess access, Value* value)
 {
     const Value* s = Receiver(self);
     if (!s || name != Data(cls).length)
         return 0;
-    if (!isSet)
+    if (access == PropertyAccess::kGet)
         *value = Value::Integer(s->s->length);
     return 1;
 }

@@ -8,77 +8,6 @@
 
 namespace zelph {
 
-int StackEffect(int opcode, int value)
-{
-    switch (opcode) {
-    case OP_GETNAME:
-    case OP_NEW:
-    case OP_CALL:
-    case OP_CALLMETH:
-    case OP_CALLNAME:
-    case OP_GETLOCAL:
-    case OP_GETARG:
-    case OP_GETGLOBAL:
-    case OP_PUSHINT:
-    case OP_PUSH3:
-    case OP_PUSH2:
-    case OP_PUSH1:
-    case OP_PUSH0:
-    case OP_PUSHUNDEF:
-    case OP_PUSHFALSE:
-    case OP_PUSHTRUE:
-    case OP_PUSHNULL:
-    case OP_PUSHCONST:
-    case OP_DUP:
-        return 1;
-    case OP_LOCALS:
-        return value;
-    case OP_JNZ:
-    case OP_JZ:
-    case OP_JT:
-    case OP_JF:
-    case OP_THROW:
-    case OP_WITH:
-    case OP_ENTER:
-    case OP_DELELEM:
-    case OP_USHR:
-    case OP_SHR:
-    case OP_SHL:
-    case OP_BITXOR:
-    case OP_BITOR:
-    case OP_BITAND:
-    case OP_MOD:
-    case OP_DIV:
-    case OP_MUL:
-    case OP_ADD:
-    case OP_SUB:
-    case OP_STRICTNE:
-    case OP_STRICTEQ:
-    case OP_GE:
-    case OP_LE:
-    case OP_GT:
-    case OP_LT:
-    case OP_NE:
-    case OP_EQ:
-    case OP_GETELEM:
-    case OP_SETLOCAL:
-    case OP_SETARG:
-    case OP_SETGLOBAL:
-    case OP_POP:
-    case OP_SETNAME:
-        return -1;
-    case OP_SETPROP:
-        return -2;
-    case OP_SETELEM:
-        return -3;
-    case OP_STOREDROP:
-    case OP_DROP:
-        return -value;
-    default:
-        return 0;
-    }
-}
-
 namespace {
 
 bool FitsOperand(int opcode, int value)
@@ -179,9 +108,10 @@ Instr* CodeGen::Emit(int opcode, int line)
     Instr* i = s_.NewInUnit<Instr>();
     i->opcode = opcode;
     i->line = line;
-    if (opcode < kEntryLabel)
+    if (opcode < kEntryLabel) {
         i->size = EncodedSize(InfoOf(static_cast<std::uint8_t>(opcode)).operand);
-    i->effect = StackEffect(opcode, 0);
+        i->effect = StackEffect(static_cast<std::uint8_t>(opcode), 0);
+    }
     s_.unitStoresLocals = s_.unitStoresLocals || opcode == OP_SETLOCAL;
     i->prev = s_.last;
     if (s_.last)
@@ -207,7 +137,7 @@ Instr* CodeGen::EmitInt(int opcode, int value, int line)
     Instr* i = Emit(opcode, line);
     i->arg = Instr::Arg::kInt;
     i->value = value;
-    i->effect = StackEffect(opcode, value);
+    i->effect = StackEffect(static_cast<std::uint8_t>(opcode), value);
     return i;
 }
 
@@ -426,10 +356,10 @@ void CodeGen::FixLocals(Instr* after, int declared, int line)
     Instr* locals = s_.NewInUnit<Instr>();
     locals->opcode = OP_LOCALS;
     locals->line = line;
-    locals->size = EncodedSize(Operand::kI16);
+    locals->size = EncodedSize(InfoOf(OP_LOCALS).operand);
     locals->arg = Instr::Arg::kInt;
     locals->value = n;
-    locals->effect = n;
+    locals->effect = StackEffect(OP_LOCALS, n);
     locals->prev = after;
     locals->next = after->next;
     if (after->next)

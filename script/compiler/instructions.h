@@ -45,7 +45,4 @@ struct Instr {
     bool IsLabel() const { return opcode == kEntryLabel || opcode == kJumpLabel; }
 };
 
-// The stack effect of an instruction with the given operand value.
-int StackEffect(int opcode, int value);
-
 } // namespace zelph

@@ -9,19 +9,15 @@
 namespace zelph {
 namespace {
 
+Jump JumpOf(const Instr* r)
+{
+    return r->IsLabel() ? Jump::kNone : InfoOf(static_cast<std::uint8_t>(r->opcode)).jump;
+}
+
+// A record with a target label.
 bool IsJumpOrTry(const Instr* r)
 {
-    switch (r->opcode) {
-    case OP_JNZ:
-    case OP_JZ:
-    case OP_TRY:
-    case OP_JMP:
-    case OP_JT:
-    case OP_JF:
-        return true;
-    default:
-        return false;
-    }
+    return JumpOf(r) != Jump::kNone;
 }
 
 void Remove(CompilerState& s, Instr* r)
@@ -81,12 +77,12 @@ void Peepholes(CompilerState& s)
         if (a->opcode == OP_STOREDROP && b->opcode == OP_POP && a->value < INT8_MAX) {  // DROP's operand is 8-bit
             a->opcode = OP_DROP;
             a->value += 1;
-            a->effect = -a->value;
+            a->effect = StackEffect(OP_DROP, a->value);
             Remove(s, b);
             continue;
         }
-        bool falseJump = b->opcode == OP_JF || b->opcode == OP_JZ;
-        bool trueJump = b->opcode == OP_JT || b->opcode == OP_JNZ;
+        bool falseJump = JumpOf(b) == Jump::kIfFalse;
+        bool trueJump = JumpOf(b) == Jump::kIfTrue;
         if ((a->opcode == OP_PUSHTRUE && falseJump) || (a->opcode == OP_PUSHFALSE && trueJump)) {
             --b->target->references;
             Remove(s, b);  // never taken
@@ -95,7 +91,7 @@ void Peepholes(CompilerState& s)
         }
         if ((a->opcode == OP_PUSHFALSE && falseJump) || (a->opcode == OP_PUSHTRUE && trueJump)) {
             b->opcode = OP_JMP;  // always taken
-            b->effect = 0;
+            b->effect = StackEffect(OP_JMP, 0);
             Remove(s, a);
             continue;
         }

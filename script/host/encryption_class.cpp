@@ -91,7 +91,7 @@ int EncryptionMethodOp(Context* ctx, NativeClass* cls, void*, Atom name, Value* 
 }
 
 // No name of its own: what scripts set is kept by the virtual machine.
-int EncryptionProperty(Context*, NativeClass*, void*, Atom, int, Value*)
+int EncryptionProperty(Context*, NativeClass*, void*, Atom, PropertyAccess, Value*)
 {
     return 0;
 }

@@ -11,8 +11,6 @@
 namespace zelph {
 namespace {
 
-const Value kNoArguments[1] = {Value::Integer(0)};
-
 // Runs fn under a host-level handler (which restores the stack on failure).
 // A call back into the VM may collect: in stress mode it always does, so native
 // code that forgets to root what it holds fails at once.

@@ -31,6 +31,15 @@ struct Frame {
     std::vector<Value> withList;     // objects of the frame's with statements, outermost first
 };
 
+// The host's hook: the interpreter calls hook(event, hook data); a non-zero
+// answer h ends the run with the runtime error "hook break h". The host's way
+// to stop a running script.
+using HostHook = int (*)(int event, void* data);
+// The events of the hook (numbers of the embedding interface).
+enum HookEvent : int {
+    kHookAfterCollection = 2,  // a safe point has collected
+};
+
 // A handler record: a script try block, or host-level protection.
 struct Handler {
     bool isTry;
@@ -116,7 +125,7 @@ struct Context {
     int nativeDepth = 0;             // nesting of recursive native conversions
     std::vector<const void*> converting;  // arrays being joined (a cycle joins as "")
 
-    int (*hook)(int event, void* data) = nullptr;
+    HostHook hook = nullptr;
     void* hookData = nullptr;
     std::uint32_t hostWord1 = 0;
     std::uint32_t hostWord2 = 0xFFFFFFFFu;

@@ -24,8 +24,6 @@ constexpr const char16_t* kTypeNames[] = {
     u"object",    u"",       u"",        u"",       u"object", u"function", u"number",
 };
 
-const Value kNoArguments[1] = {Value::Integer(0)};
-
 // A string Value; anything else a class handed back is converted once more.
 Value EnsureString(Context* ctx, const Value& v)
 {

@@ -37,7 +37,7 @@ struct EngineOptions {
     std::uint32_t userValue = 0;                  // non-zero also sets compile option bit 0
     std::uint32_t flags = 0x58200;
     std::uint32_t reserved2[4] = {};
-    int (*hook)(int event, void* data) = nullptr;  // consulted after collections
+    HostHook hook = nullptr;  // called with kHookAfterCollection
     void* hookData = nullptr;
     std::uint32_t hostWord1 = 0;
     std::uint32_t hostWord2 = 0xFFFFFFFFu;

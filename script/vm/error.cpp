@@ -92,6 +92,11 @@ void SetOutOfMemoryMessage(Context* ctx)
     RaiseRuntimeError(ctx);
 }
 
+[[noreturn]] void BadBytecode(Context* ctx)
+{
+    RaiseError(ctx, "Unimplemented Zelph Script bytecode");
+}
+
 void Warn(Context* ctx, std::string_view text)
 {
     if (!ctx->traceFile)

@@ -29,6 +29,9 @@ struct RuntimeError {
 #endif
     ;
 
+// The runtime error of malformed code: "Unimplemented Zelph Script bytecode".
+[[noreturn]] void BadBytecode(Context* ctx);
+
 // The message buffer: set (cut to 1023 bytes), format, read.
 void SetMessage(Context* ctx, std::string_view text);
 void SetMessageFormat(Context* ctx, const char* format, ...)

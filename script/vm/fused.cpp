@@ -2,8 +2,21 @@
 
 #include "script/vm/opcodes.h"
 
+#include <initializer_list>
+
 namespace zelph {
 namespace {
+
+// A fused opcode never takes the number of an instruction.
+constexpr bool OutsideTheInstructionSet(std::initializer_list<std::uint8_t> opcodes)
+{
+    for (std::uint8_t op : opcodes)
+        if (InfoOf(op).name)
+            return false;
+    return true;
+}
+static_assert(OutsideTheInstructionSet({kFusedLocalLocal, kFusedLocalArg, kFusedLocalConst, kFusedLocalSmall,
+                                        kFusedIncrement, kFusedElement, kFusedSetElement}));
 
 bool IsFusableOp(std::uint32_t op)
 {

@@ -6,6 +6,7 @@
 #include "script/vm/collector.h"
 #include "script/vm/context.h"
 #include "script/vm/conversions.h"
+#include "script/vm/element.h"
 #include "script/vm/error.h"
 #include "script/vm/function.h"
 #include "script/vm/fused.h"
@@ -34,17 +35,31 @@ struct Registers {
     const std::uint32_t* ip;
 };
 
+// Slots of a frame by name (the layout is in interp.h).
+constexpr std::ptrdiff_t kFrameSlots = 4;  // link, info, with-list and return position
+
+inline Value& FrameInfoSlot(Value* fp)
+{
+    return fp[-1];
+}
+// Local k, below the frame's own slots. Local 0's slot is where the stack of a
+// new frame starts.
+inline Value* LocalSlot(Value* fp, std::ptrdiff_t k)
+{
+    return fp - kFrameSlots - k;
+}
+// The slot of GETARG k: 0 this, 1 the argument count, k >= 2 argument k - 1.
+inline Value* ArgumentSlot(Value* fp, std::ptrdiff_t k)
+{
+    return fp + 1 + k;
+}
+
 Value Internal(std::int32_t tag, std::uint64_t bits = 0)
 {
     Value v;
     v.tag = tag;
     v.bits = bits;
     return v;
-}
-
-[[noreturn]] void BadBytecode(Context* ctx)
-{
-    RaiseError(ctx, "Unimplemented Zelph Script bytecode");
 }
 
 [[noreturn]] void StackOverflow(Context* ctx)
@@ -78,11 +93,35 @@ Value* PushFrame(Context* ctx, Value* sp, const std::uint32_t* returnTo, Closure
             count = static_cast<std::uint32_t>(n.i);
     }
     fp[0] = Internal(kFrameLink);
-    fp[-1] = Internal(kFrameInfo, count + 2u);
+    FrameInfoSlot(fp) = Internal(kFrameInfo, count + 2u);
     fp[-2] = Internal(kFrameLink);
     fp[-3] = Internal(kFrameLink);
     ctx->frames.push_back({fp, returnTo, closure, count, 0, {}});
     return fp;
+}
+
+// A safe point (the registers synchronized): when it collected, the host's hook
+// may break the run.
+inline void AfterSafePoint(Context* ctx)
+{
+    if (SafePoint(ctx) && ctx->hook) {
+        int answer = ctx->hook(kHookAfterCollection, ctx->hookData);
+        if (answer)
+            RaiseError(ctx, "hook break %d", answer);
+    }
+}
+
+// Offers the running frame's with-objects, outermost first, to visit until it
+// answers true; whether one did. Walks a copy: a visit can run code that moves
+// the frame records.
+template <typename Visit>
+bool ScanWithObjects(Context* ctx, Visit&& visit)
+{
+    std::vector<Value> withList = ctx->frames.back().withList;
+    for (const Value& with : withList)
+        if (visit(with))
+            return true;
+    return false;
 }
 
 // Drops the handler records made by frames that are gone.
@@ -160,297 +199,6 @@ private:
     std::size_t handlerBase_;
 };
 
-// A native method of the receiver's class (or type class); whether handled.
-bool NativeMethod(Context* ctx, NativeClass* cls, void* self, Atom name, Value* out, const Value* args)
-{
-    return cls && cls->method && cls->method(ctx, cls, self, name, out, args);
-}
-
-ObjectRecord** PropertyObjectOf(const Value& v)
-{
-    switch (v.tag) {
-    case kString: return &v.s->props;
-    case kArray: return &v.a->props;
-    case kFunction: return &v.c->props;
-    default: return nullptr;
-    }
-}
-
-// What a method lookup found on a receiver.
-struct MethodResult {
-    enum { kNone, kNative, kScript } kind = kNone;
-    Value value;  // the native result, or the script function
-};
-
-// CALLMETH's rules for one receiver. lenientObjects: an object's own non-function
-// property goes on to the Object type class (CALLNAME's with-object rule).
-MethodResult FindMethod(Context* ctx, const Value& receiver, Atom name, const Value* args, bool lenientObjects)
-{
-    MethodResult m;
-    Value self = receiver;
-    switch (receiver.tag) {
-    case kObject: {
-        Value fn;
-        if (ObjectGet(ctx, receiver.o, name, &fn)) {
-            if (fn.tag == kFunction) {
-                m.kind = MethodResult::kScript;
-                m.value = fn;
-                return m;
-            }
-            if (!lenientObjects)
-                return m;
-        }
-        if (NativeMethod(ctx, TypeClass(ctx, kObject), &self, name, &m.value, args))
-            m.kind = MethodResult::kNative;
-        return m;
-    }
-    case kNative: {
-        NativeInstance* n = receiver.n;
-        if (NativeMethod(ctx, n->cls, n->data, name, &m.value, args)) {
-            m.kind = MethodResult::kNative;
-            return m;
-        }
-        Value fn;
-        if (n->props && ObjectGet(ctx, n->props, name, &fn) && fn.tag == kFunction) {
-            m.kind = MethodResult::kScript;
-            m.value = fn;
-        }
-        return m;
-    }
-    default: {
-        NativeClass* cls = TypeClass(ctx, receiver.tag);
-        if (!cls)
-            return m;
-        if (NativeMethod(ctx, cls, &self, name, &m.value, args)) {
-            m.kind = MethodResult::kNative;
-            return m;
-        }
-        ObjectRecord** props = PropertyObjectOf(receiver);
-        Value fn;
-        if (props && *props && ObjectGet(ctx, *props, name, &fn) && fn.tag == kFunction) {
-            m.kind = MethodResult::kScript;
-            m.value = fn;
-        }
-        return m;
-    }
-    }
-}
-
-Value GetElement(Context* ctx, const Value& container, const Value& key)
-{
-    switch (container.tag) {
-    case kString: {
-        const StringRecord* s = container.s;
-        if (key.tag != kInteger) {
-            Warn(ctx, "Warning: invalid index for operator []");
-            return Value();
-        }
-        if (key.i >= 0 && key.i < s->length)
-            return Value::Integer(s->text[key.i]);
-        Warn(ctx, "Warning: string index out of range");
-        return Value();
-    }
-    case kArray: {
-        std::int64_t index;
-        if (key.tag == kInteger)
-            index = key.i;
-        else if (key.tag == kFloat)
-            index = TruncateToInt64(key.f);
-        else {
-            Warn(ctx, "Warning: invalid index for operator []");
-            return Value();
-        }
-        if (index < 0 || index >= container.a->length)
-            return Value();
-        Value* element = ArrayGet(container.a, index);
-        return element ? *element : Value();
-    }
-    case kObject: {
-        if (key.tag == kAtom) {
-            Value v;
-            ObjectGet(ctx, container.o, key.AtomNumber(), &v);
-            return v;
-        }
-        return ObjectGetKeyed(ctx, container.o, key);
-    }
-    case kNative: {
-        NativeClass* cls = container.n->cls;
-        if (cls == ctx->activeXClass && cls) {
-            Value args[2] = {Value::Integer(1), key};
-            Value out;
-            if (NativeMethod(ctx, cls, container.n->data, InternAtom(ctx, "Item"), &out, args))
-                return out;
-            return Value();
-        }
-        if (key.tag == kInteger)
-            return Value();
-        if (key.tag == kString) {
-            Atom atom = InternAtom(ctx, StringToAnsi(key.s));
-            Value v;
-            if (GetProperty(ctx, container, atom, &v))
-                return v;
-            WarnFormat(ctx, "Warning: using undefined property \"%s\"", AtomName(ctx, atom));
-            return Value();
-        }
-        Warn(ctx, "Warning: invalid index for operator []");
-        return Value();
-    }
-    default:
-        return Value();
-    }
-}
-
-void SetProperty(Context* ctx, const Value& target, Atom atom, const Value& value)
-{
-    switch (target.tag) {
-    case kObject:
-        ObjectSetOwn(ctx, target.o, atom, value);
-        return;
-    case kNative: {
-        NativeInstance* n = target.n;
-        NativeClass* cls = n->cls;
-        if (!cls->property) {
-            WarnFormat(ctx, "Warning: using undefined property \"%s\"", AtomName(ctx, atom));
-            return;
-        }
-        Value v = value;
-        if (cls->property(ctx, cls, n->data, atom, 1, &v))
-            return;
-        if (atom == kAtomProto) {
-            if (value.tag != kObject) {
-                WarnFormat(ctx, "Warning: can't set property \"%s\" with a wrong type", AtomName(ctx, atom));
-                return;
-            }
-            if (n->data || n->props)
-                n->props = value.o;
-            else
-                cls->prototype = value.o;
-            return;
-        }
-        ObjectSetOwn(ctx, n->props ? n->props : cls->prototype, atom, value);
-        return;
-    }
-    default: {
-        NativeClass* cls = TypeClass(ctx, target.tag);
-        if (!cls) {
-            WarnFormat(ctx, "Warning: using undefined property \"%s\"", AtomName(ctx, atom));
-            return;
-        }
-        if (cls->property) {
-            Value self = target, v = value;
-            if (cls->property(ctx, cls, &self, atom, 1, &v))
-                return;
-        }
-        ObjectRecord** place = PropertyObjectOf(target);
-        if (atom == kAtomProto) {
-            if (!place)
-                WarnFormat(ctx, "Warning: using undefined property \"%s\"", AtomName(ctx, atom));
-            else if (value.tag != kObject)
-                WarnFormat(ctx, "Warning: can't set property \"%s\" with a wrong type", AtomName(ctx, atom));
-            else
-                *place = value.o;
-            return;
-        }
-        if (!place) {
-            WarnFormat(ctx, "Warning: using undefined property \"%s\"", AtomName(ctx, atom));
-            return;
-        }
-        ObjectRecord* o = ValuePropertyObject(ctx, target, true);
-        ObjectSetOwn(ctx, o, atom, value);
-        return;
-    }
-    }
-}
-
-void SetElement(Context* ctx, const Value& value, const Value& container, const Value& key)
-{
-    switch (container.tag) {
-    case kObject:
-        if (key.tag == kAtom)
-            ObjectSetOwn(ctx, container.o, key.AtomNumber(), value);
-        else
-            ObjectSetKeyed(ctx, container.o, key, value);
-        return;
-    case kArray: {
-        std::int64_t index;
-        if (key.tag == kInteger)
-            index = key.i;
-        else if (key.tag == kFloat)
-            index = TruncateToInt64(key.f);
-        else
-            index = -1;
-        if (index < 0) {
-            Warn(ctx, "Warning: invalid index for operator []");
-            return;
-        }
-        ArrayRecord* a = container.a;
-        if ((static_cast<std::uint64_t>(a->length) >> 32) == 0 && index >= a->length)
-            a->length = WrapAdd(index, 1);  // an index of 2^63 - 1 wraps it to -2^63
-        ArraySet(ctx, a, value, index);
-        return;
-    }
-    case kString: {
-        StringRecord* s = container.s;
-        if (key.tag != kInteger || key.i < 0 || key.i >= kMaxStringLength) {
-            Warn(ctx, "Warning: invalid index for operator []");
-            return;
-        }
-        if (s->IsStatic()) {
-            Warn(ctx, "Warning: can't change a static string");
-            return;
-        }
-        char16_t unit;
-        if (value.tag == kInteger)
-            unit = static_cast<char16_t>(value.i & 0xFF);
-        else if (value.tag == kString)
-            unit = value.s->length ? value.s->text[0] : u'\0';
-        else {
-            Warn(ctx, "Warning: can't store a non-charactor value to string");
-            return;
-        }
-        if (key.i >= s->length)
-            ResizeStringInPlace(ctx, s, static_cast<std::uint32_t>(key.i) + 1, u' ');
-        else
-            OwnStringText(ctx, s);
-        s->text[key.i] = unit;
-        return;
-    }
-    case kNative:
-        if (key.tag == kInteger)
-            return;
-        if (key.tag == kString) {
-            SetProperty(ctx, container, InternAtom(ctx, StringToAnsi(key.s)), value);
-            return;
-        }
-        Warn(ctx, "Warning: invalid index for operator []");
-        return;
-    default:
-        return;
-    }
-}
-
-// (container, position) to (item, found).
-void NextElement(Context* ctx, Value& container, Value& position)
-{
-    Value item;
-    bool found = false;
-    if (position.tag == kInteger) {
-        std::int64_t n = position.i;
-        if (container.tag == kString && n >= 0 && n < container.s->length) {
-            item = Value::Integer(container.s->text[n]);
-            found = true;
-        } else if (container.tag == kArray && n >= 0 && n < container.a->length) {
-            Value* e = ArrayGet(container.a, n);
-            item = e ? *e : Value();
-            found = true;
-        } else if (container.tag == kObject) {
-            found = ObjectEntryName(ctx, container.o, n, &item);
-        }
-    }
-    container = item;
-    position = Value::Boolean(found);
-}
-
 void FreeNative(Value& slot)
 {
     if (slot.tag == kNative) {
@@ -475,33 +223,41 @@ Value ConstructedObject(Context* ctx, Closure* f)
     return Value::Object(o);
 }
 
+struct DispatchEntry {
+    std::uint8_t opcode;
+    void* label;  // its handler
+};
+
+// The dispatch table: the handler of every byte, the bad-code label for bytes
+// that are no opcode.
+template <std::size_t N>
+bool FillDispatch(void* (&dispatch)[256], void* bad, const DispatchEntry (&entries)[N])
+{
+    for (void*& l : dispatch)
+        l = bad;
+    for (const DispatchEntry& e : entries)
+        dispatch[e.opcode] = e.label;
+    return true;
+}
+
 void Interpreter::Loop(Registers& r)
 {
-    static void* const dispatch[256] = {
-#define ZELPH_LABEL_BAD(i) &&op_bad,
-#define ZELPH_BAD16 ZELPH_LABEL_BAD(0) ZELPH_LABEL_BAD(1) ZELPH_LABEL_BAD(2) ZELPH_LABEL_BAD(3) ZELPH_LABEL_BAD(4) \
-    ZELPH_LABEL_BAD(5) ZELPH_LABEL_BAD(6) ZELPH_LABEL_BAD(7) ZELPH_LABEL_BAD(8) ZELPH_LABEL_BAD(9) ZELPH_LABEL_BAD(10) \
-    ZELPH_LABEL_BAD(11) ZELPH_LABEL_BAD(12) ZELPH_LABEL_BAD(13) ZELPH_LABEL_BAD(14) ZELPH_LABEL_BAD(15)
-        // 0x00 - 0x20
-        ZELPH_BAD16 ZELPH_BAD16 ZELPH_LABEL_BAD(0)
-#define ZELPH_LABEL(code, name, operand) &&op_##name,
+    // Every opcode of the table and every fused opcode, wherever they lie.
+    static const DispatchEntry entries[] = {
+#define ZELPH_LABEL(code, name, operand, effect, jump) {code, &&op_##name},
         ZELPH_OPCODES(ZELPH_LABEL)
 #undef ZELPH_LABEL
-        // 0x71 - 0x7f
-        ZELPH_LABEL_BAD(0) ZELPH_LABEL_BAD(1) ZELPH_LABEL_BAD(2) ZELPH_LABEL_BAD(3) ZELPH_LABEL_BAD(4) ZELPH_LABEL_BAD(5)
-        ZELPH_LABEL_BAD(6) ZELPH_LABEL_BAD(7) ZELPH_LABEL_BAD(8) ZELPH_LABEL_BAD(9) ZELPH_LABEL_BAD(10) ZELPH_LABEL_BAD(11)
-        ZELPH_LABEL_BAD(12) ZELPH_LABEL_BAD(13) ZELPH_LABEL_BAD(14)
-        // 0x80 - 0x86: fused instructions (linked code only)
-        &&op_fused_local_local, &&op_fused_local_arg, &&op_fused_local_const, &&op_fused_local_small,
-        &&op_fused_increment, &&op_fused_element, &&op_fused_set_element,
-        // 0x87 - 0xff
-        ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16 ZELPH_BAD16
-        ZELPH_LABEL_BAD(0) ZELPH_LABEL_BAD(1) ZELPH_LABEL_BAD(2) ZELPH_LABEL_BAD(3) ZELPH_LABEL_BAD(4) ZELPH_LABEL_BAD(5)
-        ZELPH_LABEL_BAD(6) ZELPH_LABEL_BAD(7) ZELPH_LABEL_BAD(8)
-#undef ZELPH_BAD16
-#undef ZELPH_LABEL_BAD
+        {kFusedLocalLocal, &&op_fused_local_local},
+        {kFusedLocalArg, &&op_fused_local_arg},
+        {kFusedLocalConst, &&op_fused_local_const},
+        {kFusedLocalSmall, &&op_fused_local_small},
+        {kFusedIncrement, &&op_fused_increment},
+        {kFusedElement, &&op_fused_element},
+        {kFusedSetElement, &&op_fused_set_element},
     };
-    static_assert(sizeof dispatch / sizeof dispatch[0] == 256);
+    static void* dispatch[256];
+    static const bool filled = FillDispatch(dispatch, &&op_bad, entries);  // once, on the first run
+    (void)filled;
 
     Context* const ctx = ctx_;
     Value* const base_ = this->base_;  // in registers: no store can change them
@@ -537,14 +293,10 @@ void Interpreter::Loop(Registers& r)
         *sp-- = pushed_;            \
     } while (0)
 #define TOP sp[1]
-#define SAFE_POINT()                                                        \
-    do {                                                                    \
-        SYNC();                                                             \
-        if (SafePoint(ctx) && ctx->hook) {                                  \
-            int answer = ctx->hook(2, ctx->hookData);                       \
-            if (answer)                                                     \
-                RaiseError(ctx, "hook break %d", answer);                   \
-        }                                                                   \
+#define SAFE_POINT()                \
+    do {                            \
+        SYNC();                     \
+        AfterSafePoint(ctx);        \
     } while (0)
 #define BINARY(expr)                \
     do {                            \
@@ -595,6 +347,23 @@ void Interpreter::Loop(Registers& r)
             NEXT();                                                       \
         }                                                                 \
     }
+// ADD, SUB and MUL: two integers wrap, two numbers give a float, anything else
+// goes through the operator rules. concatenates: the operator joins strings,
+// and a join is a safe point.
+#define ARITHMETIC(wrap, op, slow, concatenates)                                         \
+    do {                                                                                 \
+        NEED(2);                                                                         \
+        if (sp[2].tag == kInteger && sp[1].tag == kInteger) {                            \
+            sp[2].i = wrap(sp[2].i, sp[1].i);                                            \
+            ++sp;                                                                        \
+            NEXT();                                                                      \
+        }                                                                                \
+        FLOAT_ARITHMETIC(op)                                                             \
+        bool text_ = (concatenates) && (sp[2].tag == kString || sp[1].tag == kString);   \
+        BINARY(slow(ctx, sp[2], sp[1]));                                                 \
+        if (text_)                                                                       \
+            SAFE_POINT();                                                                \
+    } while (0)
 #define TRUTHY(v) ((v).tag == kBoolean ? (v).BooleanValue() : ToBoolean(v))
 #define FRAME_SLOT(p)               \
     do {                            \
@@ -606,7 +375,7 @@ void Interpreter::Loop(Registers& r)
     do {                                                            \
         SYNC();                                                     \
         fp = PushFrame(ctx, sp, ip, (closure));                     \
-        sp = fp - 4;                                                \
+        sp = LocalSlot(fp, 0);                                      \
         ip = (closure)->code->slots.data();                         \
     } while (0)
 
@@ -622,17 +391,13 @@ op_CALLNAME: {
     SYNC();
     MethodResult m;
     Value receiver;
-    {
-        // A copy: entering a function can move the frame records.
-        std::vector<Value> withList = ctx->frames.back().withList;
-        for (const Value& with : withList) {
-            m = FindMethod(ctx, with, name, args, true);
-            if (m.kind != MethodResult::kNone) {
-                receiver = with;
-                break;
-            }
-        }
-    }
+    ScanWithObjects(ctx, [ctx, name, args, &m, &receiver](const Value& with) {
+        m = FindMethod(ctx, with, name, args, true);
+        if (m.kind == MethodResult::kNone)
+            return false;
+        receiver = with;
+        return true;
+    });
     if (m.kind == MethodResult::kScript) {
         TOP = receiver;
         ENTER_FUNCTION(m.value.c);
@@ -649,14 +414,8 @@ op_GETNAME: {
     OPERAND();
     Atom name = static_cast<Atom>(a);
     SYNC();
-    bool found = false;
     Value v;
-    {
-        std::vector<Value> withList = ctx->frames.back().withList;
-        for (const Value& with : withList)
-            if ((found = GetProperty(ctx, with, name, &v)))
-                break;
-    }
+    bool found = ScanWithObjects(ctx, [ctx, name, &v](const Value& with) { return GetProperty(ctx, with, name, &v); });
     if (!found)
         goto get_global;
     PUSH(v);
@@ -716,7 +475,7 @@ op_ARGN: {
     NEED(1);
     if (TOP.tag != kInteger)
         goto op_bad;
-    Value* p = fp + 1 + TOP.i;
+    Value* p = ArgumentSlot(fp, TOP.i);
     if (TOP.i < -2 || TOP.i > end_ - fp)
         goto op_bad;
     FRAME_SLOT(p);
@@ -735,7 +494,7 @@ op_ENTER: {
         NEXT();
     }
     std::ptrdiff_t m = a - given;
-    Value* last = fp + given;  // the last argument slot (fp + 2 + n)
+    Value* last = ArgumentSlot(fp, given - 1);  // the last argument's
     if (last >= end_)
         goto op_bad;
     ROOM(m);
@@ -748,7 +507,7 @@ op_ENTER: {
     frame.fp = fp;
     frame.count = static_cast<std::uint32_t>(given - 2);
     frame.missing = static_cast<std::uint32_t>(m);
-    fp[-1] = Internal(kFrameInfo, static_cast<std::uint64_t>(given) | static_cast<std::uint64_t>(m) << 32);
+    FrameInfoSlot(fp) = Internal(kFrameInfo, static_cast<std::uint64_t>(given) | static_cast<std::uint64_t>(m) << 32);
     ++sp;
     NEXT();
 }
@@ -766,14 +525,7 @@ op_DELELEM: {
     Value& container = sp[2];
     const Value& key = sp[1];
     SYNC();
-    if (container.tag == kObject) {
-        if (key.tag == kAtom)
-            ObjectDelete(ctx, container.o, key.AtomNumber());
-        else
-            ObjectDeleteKeyed(ctx, container.o, key);
-    } else if (container.tag == kArray && key.tag == kInteger) {
-        ArrayDeleteShift(ctx, container.a, key.i);
-    }
+    DeleteElement(ctx, container, key);
     ++sp;
     TOP = Value();
     NEXT();
@@ -848,7 +600,8 @@ op_HALT: {
         // Back where the caller laid out this, count and arguments.
         if (home + 2 + frame.count >= end_)
             goto op_bad;
-        std::memmove(static_cast<void*>(home + 1), frame.fp + 1, (frame.count + 2u) * sizeof(Value));
+        std::memmove(static_cast<void*>(ArgumentSlot(home, 0)), ArgumentSlot(frame.fp, 0),
+                     (frame.count + 2u) * sizeof(Value));
     }
     *home = result;
     sp = home - 1;
@@ -948,38 +701,13 @@ op_DIV:
     BINARY(OpDiv(ctx, sp[2], sp[1]));
     NEXT();
 op_MUL:
-    NEED(2);
-    if (sp[2].tag == kInteger && sp[1].tag == kInteger) {
-        sp[2].i = WrapMul(sp[2].i, sp[1].i);
-        ++sp;
-        NEXT();
-    }
-    FLOAT_ARITHMETIC(*)
-    BINARY(MulSlow(ctx, sp[2], sp[1]));
+    ARITHMETIC(WrapMul, *, MulSlow, false);
     NEXT();
-op_ADD: {
-    NEED(2);
-    if (sp[2].tag == kInteger && sp[1].tag == kInteger) {
-        sp[2].i = WrapAdd(sp[2].i, sp[1].i);
-        ++sp;
-        NEXT();
-    }
-    FLOAT_ARITHMETIC(+)
-    bool text = sp[2].tag == kString || sp[1].tag == kString;
-    BINARY(AddSlow(ctx, sp[2], sp[1]));
-    if (text)
-        SAFE_POINT();
+op_ADD:
+    ARITHMETIC(WrapAdd, +, AddSlow, true);
     NEXT();
-}
 op_SUB:
-    NEED(2);
-    if (sp[2].tag == kInteger && sp[1].tag == kInteger) {
-        sp[2].i = WrapSub(sp[2].i, sp[1].i);
-        ++sp;
-        NEXT();
-    }
-    FLOAT_ARITHMETIC(-)
-    BINARY(SubSlow(ctx, sp[2], sp[1]));
+    ARITHMETIC(WrapSub, -, SubSlow, false);
     NEXT();
 op_STRICTNE:
     BINARY(Value::Boolean(!StrictEquals(sp[2], sp[1])));
@@ -1060,7 +788,7 @@ op_GETPROP: {
 op_SETLOCAL: {
     OPERAND();
     NEED(1);
-    Value* p = fp - 4 - a;
+    Value* p = LocalSlot(fp, a);
     FRAME_SLOT(p);
     *p = TOP;
     ++sp;
@@ -1068,7 +796,7 @@ op_SETLOCAL: {
 }
 op_GETLOCAL: {
     OPERAND();
-    Value* p = fp - 4 - a;
+    Value* p = LocalSlot(fp, a);
     FRAME_SLOT(p);
     PUSH(*p);
     NEXT();
@@ -1076,7 +804,7 @@ op_GETLOCAL: {
 op_SETARG: {
     OPERAND();
     NEED(1);
-    Value* p = fp + 1 + a;
+    Value* p = ArgumentSlot(fp, a);
     FRAME_SLOT(p);
     *p = TOP;
     ++sp;
@@ -1084,7 +812,7 @@ op_SETARG: {
 }
 op_GETARG: {
     OPERAND();
-    Value* p = fp + 1 + a;
+    Value* p = ArgumentSlot(fp, a);
     FRAME_SLOT(p);
     PUSH(*p);
     NEXT();
@@ -1198,16 +926,12 @@ op_SETNAME: {
     Atom name = static_cast<Atom>(a);
     NEED(1);
     SYNC();
-    bool set = false;
-    {
-        std::vector<Value> withList = ctx->frames.back().withList;
-        for (const Value& with : withList) {
-            set = SetExistingProperty(ctx, with, name, TOP);
-            SAFE_POINT();
-            if (set)
-                break;
-        }
-    }
+    const Value& value = TOP;
+    bool set = ScanWithObjects(ctx, [ctx, name, &value](const Value& with) {
+        bool written = SetExistingProperty(ctx, with, name, value);
+        AfterSafePoint(ctx);
+        return written;
+    });
     Value v = TOP;
     ++sp;
     if (!set) {
@@ -1222,13 +946,13 @@ op_DELNAME: {
     Atom name = static_cast<Atom>(a);
     NEED(1);
     SYNC();
-    for (const Value& with : ctx->frames.back().withList) {
+    ScanWithObjects(ctx, [ctx, name](const Value& with) {
         Value found;
-        if (with.tag == kObject && ObjectGet(ctx, with.o, name, &found)) {
-            ObjectDelete(ctx, with.o, name);
-            break;
-        }
-    }
+        if (with.tag != kObject || !ObjectGet(ctx, with.o, name, &found))
+            return false;
+        ObjectDelete(ctx, with.o, name);
+        return true;
+    });
     TOP = Value();
     NEXT();
 }
@@ -1242,7 +966,7 @@ op_FREEGLOBAL:
 op_FREELOCAL: {
     OPERAND();
     NEED(1);
-    Value* p = fp - 4 - a;
+    Value* p = LocalSlot(fp, a);
     FRAME_SLOT(p);
     SYNC();
     FreeNative(*p);
@@ -1252,7 +976,7 @@ op_FREELOCAL: {
 op_FREEARG: {
     OPERAND();
     NEED(1);
-    Value* p = fp + 1 + a;
+    Value* p = ArgumentSlot(fp, a);
     FRAME_SLOT(p);
     SYNC();
     FreeNative(*p);
@@ -1265,12 +989,12 @@ op_FREEARG: {
 // instruction, GETLOCAL, does. Until the result is stored nothing has changed,
 // so that fallback may come at any point before.
 op_fused_local_local:
-    fusedRightSlot = fp - 4 - static_cast<std::int32_t>(ip[2]);
+    fusedRightSlot = LocalSlot(fp, static_cast<std::int32_t>(ip[2]));
     if (!InStack(fusedRightSlot))
         goto op_GETLOCAL;
     goto fused_two_values;
 op_fused_local_arg:
-    fusedRightSlot = fp + 1 + static_cast<std::int32_t>(ip[2]);
+    fusedRightSlot = ArgumentSlot(fp, static_cast<std::int32_t>(ip[2]));
     if (!InStack(fusedRightSlot))
         goto op_GETLOCAL;
     goto fused_two_values;
@@ -1278,7 +1002,7 @@ op_fused_local_const:
     fusedRightSlot = &ctx->constants[ip[2]];
 fused_two_values: {
     // Two integers, or two numbers as doubles; anything else unfused.
-    const Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    const Value* left = LocalSlot(fp, static_cast<std::int32_t>(ip[0]));
     const Value* right = fusedRightSlot;
     if (!InStack(left))
         goto op_GETLOCAL;
@@ -1295,7 +1019,7 @@ fused_two_values: {
     goto fused_float_operation;
 }
 op_fused_local_small: {
-    Value* left = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    Value* left = LocalSlot(fp, static_cast<std::int32_t>(ip[0]));
     if (!InStack(left) || !NUMBER_TAG(left->tag))
         goto op_GETLOCAL;
     fusedRight = OP_PUSH0 - static_cast<std::int32_t>(ip[1] & 0xFF);
@@ -1309,7 +1033,7 @@ op_fused_local_small: {
     goto fused_float_operation;
 }
 op_fused_increment: {
-    Value* local = fp - 4 - static_cast<std::int32_t>(ip[0]);
+    Value* local = LocalSlot(fp, static_cast<std::int32_t>(ip[0]));
     if (!InStack(local) || local->tag != kInteger)
         goto op_GETLOCAL;
     local->i = WrapAdd(local->i, 1);
@@ -1317,8 +1041,8 @@ op_fused_increment: {
     NEXT();
 }
 op_fused_element: {
-    Value* array = fp - 4 - static_cast<std::int32_t>(ip[0]);
-    Value* index = fp - 4 - static_cast<std::int32_t>(ip[2]);
+    Value* array = LocalSlot(fp, static_cast<std::int32_t>(ip[0]));
+    Value* index = LocalSlot(fp, static_cast<std::int32_t>(ip[2]));
     if (!InStack(array) || !InStack(index) || array->tag != kArray || index->tag != kInteger || index->i < 0 ||
         index->i >= array->a->length)
         goto op_GETLOCAL;
@@ -1330,8 +1054,8 @@ op_fused_element: {
 op_fused_set_element: {
     // Overwriting an element only: a new one may allocate, which needs the
     // safe point of the unfused SETELEM.
-    Value* array = fp - 4 - static_cast<std::int32_t>(ip[0]);
-    Value* index = fp - 4 - static_cast<std::int32_t>(ip[2]);
+    Value* array = LocalSlot(fp, static_cast<std::int32_t>(ip[0]));
+    Value* index = LocalSlot(fp, static_cast<std::int32_t>(ip[2]));
     if (sp + 1 >= end_ || !InStack(array) || !InStack(index) || array->tag != kArray || index->tag != kInteger ||
         index->i < 0 || index->i >= array->a->length)
         goto op_GETLOCAL;
@@ -1411,7 +1135,7 @@ fused_condition: {
 fused_result: {
     const std::uint32_t* q = fusedOp;
     if ((q[1] & 0xFF) == OP_SETLOCAL) {
-        Value* target = fp - 4 - static_cast<std::int32_t>(q[2]);
+        Value* target = LocalSlot(fp, static_cast<std::int32_t>(q[2]));
         if (InStack(target)) {
             *target = fusedResult;
             ip = q + 3;
@@ -1442,6 +1166,10 @@ stack_overflow:
 #undef FRAME_SLOT
 #undef ENTER_FUNCTION
 #undef COMPARE
+#undef ARITHMETIC
+#undef FLOAT_ARITHMETIC
+#undef NUMBER_TAG
+#undef NUMBER_AS_DOUBLE
 #undef TRUTHY
 }
 
@@ -1461,7 +1189,6 @@ private:
 
 void RunCode(Context* ctx, const Value* self, CodeObject* code, const Value* args)
 {
-    static const Value kNoArguments[1] = {Value::Integer(0)};
     if (!args)
         args = kNoArguments;
     RunScope run(ctx);
@@ -1485,7 +1212,7 @@ void RunCode(Context* ctx, const Value* self, CodeObject* code, const Value* arg
     Value* fp = PushFrame(ctx, sp, nullptr, fn.c);
 
     Interpreter interpreter(ctx, frameBase, handlerBase);
-    interpreter.Execute({fp - 4, fp, code->slots.data()});
+    interpreter.Execute({LocalSlot(fp, 0), fp, code->slots.data()});
     ctx->sp = entrySp;
     // Only the end of the outermost run collects unconditionally: values that
     // native code holds across a nested run must survive it.

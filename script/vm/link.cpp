@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
-[[noreturn]] void BadBytecode(Context* ctx)
-{
-    RaiseError(ctx, "Unimplemented Zelph Script bytecode");
-}
-
 void DestroyCodeObject(void* self)
 {
     static_cast<CodeObject*>(self)->~CodeObject();
@@ -94,7 +89,7 @@ CodeObject* LinkFunction(Context* ctx, std::span<const std::uint8_t> bytes, Link
 
     for (std::uint32_t pos = 0; pos < length;) {
         std::uint8_t op = bytes[pos];
-        if (op < kFirstOpcode || op > kLastOpcode) {
+        if (!InfoOf(op).name) {
             ++pos;  // not an instruction: takes no slot
             continue;
         }

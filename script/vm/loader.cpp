@@ -17,11 +17,6 @@ namespace {
 
 constexpr std::string_view kAnonymousPrefix = "@F_";
 
-[[noreturn]] void BadBytecode(Context* ctx)
-{
-    RaiseError(ctx, "Unimplemented Zelph Script bytecode");
-}
-
 // "@F_n" renumbered by the base: "@F_(n + base)"; other names unchanged.
 std::string GlobalName(std::string_view name, std::uint32_t anonymousBase, bool* anonymous)
 {

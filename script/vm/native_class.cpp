@@ -24,6 +24,8 @@ void DestroyInstance(void* self)
 
 } // namespace
 
+const Value kNoArguments[1] = {Value::Integer(0)};
+
 NativeClass* NewNativeClass(Context* ctx)
 {
     auto* cls = static_cast<NativeClass*>(HeapAllocFinal(ctx, sizeof(NativeClass)));

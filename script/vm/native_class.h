@@ -19,12 +19,18 @@ inline const Value& Arg(const Value* args, std::int64_t i)
 {
     return args[1 + i];
 }
+// The argument vector of a call with no arguments.
+extern const Value kNoArguments[1];
 
 // `self` / `data`: an instance's data (null for the class value itself), or for a
 // type class the Value the operation is applied to.
 using NativeCall = void (*)(Context* ctx, NativeClass* cls, void* data, Value* out, const Value* args);
 using NativeMethod = int (*)(Context* ctx, NativeClass* cls, void* self, Atom name, Value* out, const Value* args);
-using NativeProperty = int (*)(Context* ctx, NativeClass* cls, void* self, Atom name, int isSet, Value* value);
+// A property operation reads the named property into value, or writes value to
+// it; non-zero: handled.
+enum class PropertyAccess : int { kGet = 0, kSet = 1 };
+using NativeProperty = int (*)(Context* ctx, NativeClass* cls, void* self, Atom name, PropertyAccess access,
+                               Value* value);
 using NativeConstruct = void (*)(Context* ctx, NativeClass* cls, const Value* args, Value* out);
 // Releases an instance's data; must accept null data.
 using NativeFinalize = void (*)(NativeClass* cls, void* data);

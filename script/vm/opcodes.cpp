@@ -3,32 +3,6 @@
 #include <cstring>
 
 namespace zelph {
-namespace {
-
-struct Table {
-    OpcodeInfo info[256] = {};
-    Table()
-    {
-        for (OpcodeInfo& i : info)
-            i = {nullptr, Operand::kNone};
-#define ZELPH_OPCODE_INFO(code, name, operand) info[code] = {#name, Operand::operand};
-        ZELPH_OPCODES(ZELPH_OPCODE_INFO)
-#undef ZELPH_OPCODE_INFO
-    }
-};
-
-const Table& TheTable()
-{
-    static const Table table;
-    return table;
-}
-
-} // namespace
-
-const OpcodeInfo& InfoOf(std::uint8_t opcode)
-{
-    return TheTable().info[opcode];
-}
 
 int EncodedSize(Operand operand)
 {
@@ -40,16 +14,13 @@ int EncodedSize(Operand operand)
     }
 }
 
-bool IsJump(std::uint8_t opcode)
-{
-    return InfoOf(opcode).operand == Operand::kRel;
-}
-
 std::uint8_t OpcodeNamed(const char* name)
 {
-    for (int op = kFirstOpcode; op <= kLastOpcode; ++op)
-        if (std::strcmp(InfoOf(static_cast<std::uint8_t>(op)).name, name) == 0)
+    for (int op = 1; op < 256; ++op) {
+        const char* known = InfoOf(static_cast<std::uint8_t>(op)).name;
+        if (known && std::strcmp(known, name) == 0)
             return static_cast<std::uint8_t>(op);
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "script/vm/array.h"
 #include "script/vm/atoms.h"
 #include "script/vm/context.h"
+#include "script/vm/error.h"
 #include "script/vm/function.h"
 #include "script/vm/native_class.h"
 #include "script/vm/object.h"
@@ -11,6 +12,8 @@
 namespace zelph {
 namespace {
 
+// Where a string, array or function Value keeps its property object; null for
+// other types.
 ObjectRecord** PropertyObjectPlace(const Value& v)
 {
     switch (v.tag) {
@@ -19,6 +22,12 @@ ObjectRecord** PropertyObjectPlace(const Value& v)
     case kFunction: return &v.c->props;
     default: return nullptr;
     }
+}
+
+// A native method of the receiver's class (or type class); whether handled.
+bool TryNativeMethod(Context* ctx, NativeClass* cls, void* self, Atom name, Value* out, const Value* args)
+{
+    return cls && cls->method && cls->method(ctx, cls, self, name, out, args);
 }
 
 } // namespace
@@ -56,7 +65,7 @@ bool GetProperty(Context* ctx, const Value& receiver, Atom atom, Value* out)
         if (!cls->property)
             return false;
         Value v;
-        if (cls->property(ctx, cls, n->data, atom, 0, &v)) {
+        if (cls->property(ctx, cls, n->data, atom, PropertyAccess::kGet, &v)) {
             *out = v;
             return true;
         }
@@ -75,7 +84,7 @@ bool GetProperty(Context* ctx, const Value& receiver, Atom atom, Value* out)
         return false;
     if (cls->property) {
         Value self = receiver, v;
-        if (cls->property(ctx, cls, &self, atom, 0, &v)) {
+        if (cls->property(ctx, cls, &self, atom, PropertyAccess::kGet, &v)) {
             *out = v;
             return true;
         }
@@ -102,7 +111,7 @@ bool SetExistingProperty(Context* ctx, const Value& receiver, Atom atom, const V
         NativeClass* cls = n->cls;
         if (!cls->property)
             return false;
-        if (cls->property(ctx, cls, n->data, atom, 1, &value))
+        if (cls->property(ctx, cls, n->data, atom, PropertyAccess::kSet, &value))
             return true;
         if (atom == kAtomProto) {
             if (value.tag != kObject)
@@ -131,7 +140,7 @@ bool SetExistingProperty(Context* ctx, const Value& receiver, Atom atom, const V
         return false;
     if (cls->property) {
         Value self = receiver;
-        if (cls->property(ctx, cls, &self, atom, 1, &value))
+        if (cls->property(ctx, cls, &self, atom, PropertyAccess::kSet, &value))
             return true;
     }
     ObjectRecord** place = PropertyObjectPlace(receiver);
@@ -147,6 +156,120 @@ bool SetExistingProperty(Context* ctx, const Value& receiver, Atom atom, const V
         return false;
     ObjectSetOwn(ctx, *place, atom, value);
     return true;
+}
+
+void SetProperty(Context* ctx, const Value& target, Atom atom, const Value& value)
+{
+    switch (target.tag) {
+    case kObject:
+        ObjectSetOwn(ctx, target.o, atom, value);
+        return;
+    case kNative: {
+        NativeInstance* n = target.n;
+        NativeClass* cls = n->cls;
+        if (!cls->property) {
+            WarnFormat(ctx, "Warning: using undefined property \"%s\"", AtomName(ctx, atom));
+            return;
+        }
+        Value v = value;
+        if (cls->property(ctx, cls, n->data, atom, PropertyAccess::kSet, &v))
+            return;
+        if (atom == kAtomProto) {
+            if (value.tag != kObject) {
+                WarnFormat(ctx, "Warning: can't set property \"%s\" with a wrong type", AtomName(ctx, atom));
+                return;
+            }
+            if (n->data || n->props)
+                n->props = value.o;
+            else
+                cls->prototype = value.o;
+            return;
+        }
+        ObjectSetOwn(ctx, n->props ? n->props : cls->prototype, atom, value);
+        return;
+    }
+    default: {
+        NativeClass* cls = TypeClass(ctx, target.tag);
+        if (!cls) {
+            WarnFormat(ctx, "Warning: using undefined property \"%s\"", AtomName(ctx, atom));
+            return;
+        }
+        if (cls->property) {
+            Value self = target, v = value;
+            if (cls->property(ctx, cls, &self, atom, PropertyAccess::kSet, &v))
+                return;
+        }
+        ObjectRecord** place = PropertyObjectPlace(target);
+        if (atom == kAtomProto) {
+            if (!place)
+                WarnFormat(ctx, "Warning: using undefined property \"%s\"", AtomName(ctx, atom));
+            else if (value.tag != kObject)
+                WarnFormat(ctx, "Warning: can't set property \"%s\" with a wrong type", AtomName(ctx, atom));
+            else
+                *place = value.o;
+            return;
+        }
+        if (!place) {
+            WarnFormat(ctx, "Warning: using undefined property \"%s\"", AtomName(ctx, atom));
+            return;
+        }
+        ObjectRecord* o = ValuePropertyObject(ctx, target, true);
+        ObjectSetOwn(ctx, o, atom, value);
+        return;
+    }
+    }
+}
+
+MethodResult FindMethod(Context* ctx, const Value& receiver, Atom name, const Value* args, bool lenientObjects)
+{
+    MethodResult m;
+    Value self = receiver;
+    switch (receiver.tag) {
+    case kObject: {
+        Value fn;
+        if (ObjectGet(ctx, receiver.o, name, &fn)) {
+            if (fn.tag == kFunction) {
+                m.kind = MethodResult::kScript;
+                m.value = fn;
+                return m;
+            }
+            if (!lenientObjects)
+                return m;
+        }
+        if (TryNativeMethod(ctx, TypeClass(ctx, kObject), &self, name, &m.value, args))
+            m.kind = MethodResult::kNative;
+        return m;
+    }
+    case kNative: {
+        NativeInstance* n = receiver.n;
+        if (TryNativeMethod(ctx, n->cls, n->data, name, &m.value, args)) {
+            m.kind = MethodResult::kNative;
+            return m;
+        }
+        Value fn;
+        if (n->props && ObjectGet(ctx, n->props, name, &fn) && fn.tag == kFunction) {
+            m.kind = MethodResult::kScript;
+            m.value = fn;
+        }
+        return m;
+    }
+    default: {
+        NativeClass* cls = TypeClass(ctx, receiver.tag);
+        if (!cls)
+            return m;
+        if (TryNativeMethod(ctx, cls, &self, name, &m.value, args)) {
+            m.kind = MethodResult::kNative;
+            return m;
+        }
+        ObjectRecord** props = PropertyObjectPlace(receiver);
+        Value fn;
+        if (props && *props && ObjectGet(ctx, *props, name, &fn) && fn.tag == kFunction) {
+            m.kind = MethodResult::kScript;
+            m.value = fn;
+        }
+        return m;
+    }
+    }
 }
 
 } // namespace zelph

@@ -42,9 +42,6 @@ constexpr int kOk = 0;
 constexpr int kScriptFailed = 1;
 constexpr int kUsage = 2;
 
-// The engine's hook event at a safe point after a collection.
-constexpr int kHookAfterCollection = 2;
-
 // Compiler diagnostics end their lines in CR LF; on the command line they end
 // as the system's text does.
 #ifdef _WIN32

@@ -27,10 +27,10 @@ TEST_F(Properties, NativeObjects)
     Atom color = A("color");
     EXPECT_EQ(Get(instance, color).tag, kAtom) << "no property operation: nothing is found";
 
-    cls->property = [](Context* c, NativeClass*, void*, Atom name, int isSet, Value* value) -> int {
+    cls->property = [](Context* c, NativeClass*, void*, Atom name, PropertyAccess access, Value* value) -> int {
         if (std::string(AtomName(c, name)) != "size")
             return 0;
-        if (!isSet)
+        if (access == PropertyAccess::kGet)
             *value = Value::Integer(10);
         return 1;
     };
