@@ -74,9 +74,14 @@ std::string Profile::SectionPath(std::string_view section) const
 
 std::string Profile::GetString(std::string_view section, std::string_view entry, std::string_view fallback) const
 {
+    return FindString(section, entry).value_or(std::string(fallback));
+}
+
+std::optional<std::string> Profile::FindString(std::string_view section, std::string_view entry) const
+{
     auto value = Query(*this, section, entry);
     if (!value || (value->first != REG_SZ && value->first != REG_EXPAND_SZ))
-        return std::string(fallback);
+        return std::nullopt;
     const auto& bytes = value->second;
     std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
     // Stored strings need not end in a NUL; stop at the first one there is.
@@ -87,12 +92,18 @@ std::string Profile::GetString(std::string_view section, std::string_view entry,
 
 int Profile::GetInt(std::string_view section, std::string_view entry, int fallback) const
 {
+    auto value = FindInt(section, entry);
+    return value ? static_cast<int>(*value) : fallback;
+}
+
+std::optional<std::uint32_t> Profile::FindInt(std::string_view section, std::string_view entry) const
+{
     auto value = Query(*this, section, entry);
     if (!value || value->first != REG_DWORD || value->second.size() != sizeof(DWORD))
-        return fallback;
+        return std::nullopt;
     DWORD v;
     std::memcpy(&v, value->second.data(), sizeof v);
-    return static_cast<int>(v);
+    return v;
 }
 
 std::optional<std::vector<std::uint8_t>> Profile::GetBinary(std::string_view section, std::string_view entry) const

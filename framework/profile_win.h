@@ -21,6 +21,9 @@ public:
     std::string GetString(std::string_view section, std::string_view entry, std::string_view fallback = {}) const;
     // A DWORD value, or the default.
     int GetInt(std::string_view section, std::string_view entry, int fallback) const;
+    // The same, with nothing for a value that is missing or of another type.
+    std::optional<std::string> FindString(std::string_view section, std::string_view entry) const;
+    std::optional<std::uint32_t> FindInt(std::string_view section, std::string_view entry) const;
     // A binary value, or nothing.
     std::optional<std::vector<std::uint8_t>> GetBinary(std::string_view section, std::string_view entry) const;
 
