@@ -4,11 +4,13 @@
 
 #include "base/byte_io.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 class TempFolder {
 public:
@@ -30,14 +32,18 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
 
-    // Everything below the folder, as relative paths with "/" ("dir/" for folders).
+    // Everything below the folder, sorted, as relative paths with "/" ("dir/" for
+    // folders), each followed by a blank.
     std::string Listing() const
     {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_))
+            names.push_back(entry.path().lexically_relative(path_).generic_string() +
+                            (entry.is_directory() ? "/" : ""));
+        std::sort(names.begin(), names.end());
         std::string out;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
-            out += entry.path().lexically_relative(path_).generic_string();
-            out += entry.is_directory() ? "/ " : " ";
-        }
+        for (const std::string& name : names)
+            out += name + " ";
         return out;
     }
 
