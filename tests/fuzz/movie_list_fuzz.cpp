@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One folder for the whole run, removed at exit.
+// A working folder that exists only while one input runs (libFuzzer may end
+// the process without running destructors).
 struct ScratchFolder {
     fs::path path = fs::temp_directory_path() / ("zelph_fuzz_movies_" + std::to_string(std::random_device()()));
     ScratchFolder() { fs::create_directories(path); }
@@ -26,24 +27,16 @@ struct ScratchFolder {
     }
 };
 
-const fs::path& WorkingFolder()
+void CheckFolder(const fs::path& folder, bool plugInsAllowed)
 {
-    static const ScratchFolder folder;
-    return folder.path;
-}
-
-void CheckAndEmpty(const fs::path& folder, bool plugInsAllowed)
-{
-    std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.is_symlink())
             std::abort();
         if (entry.is_directory()) {
             if (!plugInsAllowed || entry.path().filename() != kPlugInFolder)
                 std::abort();
-            CheckAndEmpty(entry.path(), false);
+            CheckFolder(entry.path(), false);
         }
-        fs::remove(entry.path(), ec);
     }
 }
 
@@ -62,9 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!IsPlainName(item.name))
             std::abort();
 
-    MovieList list = LoadMovieList(input, WorkingFolder(), "/nonexistent/executable/folder");
+    ScratchFolder working;
+    MovieList list = LoadMovieList(input, working.path, "/nonexistent/executable/folder");
     if (list.entries.size() > parsed.items.size())
         std::abort();
-    CheckAndEmpty(WorkingFolder(), true);
+    CheckFolder(working.path, true);
     return 0;
 }

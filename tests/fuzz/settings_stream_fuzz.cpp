@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One folder for the whole run, removed at exit.
+// A working folder that exists only while one input runs (libFuzzer may end
+// the process without running destructors).
 struct ScratchFolder {
     fs::path path = fs::temp_directory_path() / ("zelph_fuzz_settings_" + std::to_string(std::random_device()()));
     ScratchFolder() { fs::create_directories(path); }
@@ -24,12 +25,6 @@ struct ScratchFolder {
         fs::remove_all(path, ec);
     }
 };
-
-const fs::path& WorkingFolder()
-{
-    static const ScratchFolder folder;
-    return folder.path;
-}
 
 } // namespace
 
@@ -46,18 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     if (!parsed.files.empty()) {
+        ScratchFolder working;
         Settings record;
         try {
-            ReadSettingsStream(record, input, WorkingFolder());
+            ReadSettingsStream(record, input, working.path);
         } catch (const CMavBaseException&) {
             // Only a path too long for the folder, or a full disk, gets here.
         }
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(WorkingFolder())) {
+        for (const auto& entry : fs::directory_iterator(working.path))
             if (!entry.is_regular_file() || entry.is_symlink())
                 std::abort();
-            fs::remove(entry.path(), ec);
-        }
     }
     return 0;
 }
