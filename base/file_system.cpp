@@ -45,6 +45,10 @@ bool WriteFileReplacing(const fs::path& path, ByteView data)
     std::error_code ec;
     if (written) {
         fs::rename(temporary, path, ec);
+        // Some runtimes do not rename over an existing file.
+        std::error_code other;
+        if (ec && fs::is_regular_file(fs::symlink_status(path, other)) && fs::remove(path, other))
+            fs::rename(temporary, path, ec);
         if (!ec)
             return true;
     }

@@ -346,6 +346,10 @@ fs::path ExtractAttachment(std::istream& executable, std::uint64_t size, const f
     } catch (const CException& error) {
         ReportError(error);
         return {};
+    } catch (const std::exception& error) {
+        // The file system's own failures (std::filesystem, allocation).
+        ReportError(CMavBaseException(error.what()));
+        return {};
     }
 }
 

@@ -138,7 +138,7 @@ void AppendFont(Bytes& out, const LinkFont& font)
 void AppendFile(Bytes& out, const fs::path& path)
 {
     std::error_code ec;
-    if (path.empty() || !fs::exists(path, ec)) {
+    if (path.empty() || !fs::is_regular_file(path, ec)) {
         AppendWideText(out, std::u16string());
         AppendU32LE(out, 0);
         return;

@@ -55,7 +55,7 @@ ParsedSettings ParseSettingsStream(ByteView stream, const Settings& base);
 void ReadSettingsStream(Settings& record, ByteView stream, const std::filesystem::path& workingFolder);
 
 // The stream of record. The file each path field names, when it exists, is
-// carried with its name part; a field naming nothing carries an empty name and
-// size 0. Throws CMavBaseException when a fixed text or face name is too long
+// carried with its name part; a field naming nothing (or a folder) carries an
+// empty name and size 0. Throws CMavBaseException when a fixed text or face name is too long
 // for its field or a file exists but cannot be read.
 Bytes WriteSettingsStream(const Settings& record);

@@ -164,10 +164,13 @@ TEST(SettingsStream, EmptyOrMissingFileCarriesNoNameAndKeepsThePath)
     Settings record;
     record.previewFile = source / "gone.bmp";  // names nothing
     record.helpFile = source / "empty.chm";
+    record.aboutFile = source.path();  // a folder, not a file
     WriteTestFile(record.helpFile, "");
     const Bytes stream = WriteSettingsStream(record);
     EXPECT_EQ(Bytes(stream.begin() + kPreviewFileAt, stream.begin() + kPreviewFileAt + kEmptyFileSize),
               FileBytes(u"", ""));
+    const std::size_t aboutAt = kAboutTextAt - kEmptyFileSize + FileBytes(u"empty.chm", "").size() - kEmptyFileSize;
+    EXPECT_EQ(Bytes(stream.begin() + aboutAt, stream.begin() + aboutAt + kEmptyFileSize), FileBytes(u"", ""));
 
     Settings back;
     back.helpFile = "/kept/as/it/was";
