@@ -259,6 +259,42 @@ std::optional<Entry> FindRoot(ArchiveReader& archive, std::uint64_t size, std::u
     return root;
 }
 
+// The archive's start, or nothing when the trailer says there is none.
+std::optional<std::uint64_t> ReadTrailer(std::istream& in, std::uint64_t size)
+{
+    if (size < kTrailerSize)
+        return std::nullopt;
+    std::uint8_t trailer[kTrailerSize];
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(size - kTrailerSize));
+    in.read(reinterpret_cast<char*>(trailer), kTrailerSize);
+    if (static_cast<std::size_t>(in.gcount()) != kTrailerSize)
+        throw CMavBaseException("Cannot read the attachment archive");
+    if (ReadU32LE(trailer + 4) == 0)
+        return std::nullopt;
+    const std::uint32_t length = ReadU32LE(trailer);
+    if (length > size - kTrailerSize)
+        throw CMavBaseException("Damaged attachment archive: longer than the file");
+    return size - kTrailerSize - length;
+}
+
+void ListFolder(ArchiveReader& archive, const Entry& folder, const std::u16string& prefix,
+                std::vector<AttachmentListing>& out)
+{
+    for (std::uint64_t at = folder.data; at < folder.end;) {
+        Entry child = archive.ReadEntry(at, folder.end);
+        if (!IsPlainName(child.name))
+            archive.Fail(at, "bad entry name");
+        std::u16string path = prefix.empty() ? child.name : prefix + u"\\" + child.name;
+        if (path.size() >= kMaxPath)
+            archive.Fail(at, "path too long");
+        out.push_back({path, child.folder, static_cast<std::uint32_t>(child.end - child.data)});
+        if (child.folder)
+            ListFolder(archive, child, path, out);
+        at = child.end;
+    }
+}
+
 fs::path Beside(const fs::path& executableFolder, const std::vector<std::u16string>& parts)
 {
     fs::path path = executableFolder;
@@ -271,19 +307,10 @@ fs::path Beside(const fs::path& executableFolder, const std::vector<std::u16stri
 fs::path Extract(std::istream& in, std::uint64_t size, const fs::path& executableFolder,
                  const fs::path& workingFolder, const std::vector<std::u16string>& parts)
 {
-    if (size < kTrailerSize)
+    const std::optional<std::uint64_t> start = ReadTrailer(in, size);
+    if (!start)
         return Beside(executableFolder, parts);
-    std::uint8_t trailer[kTrailerSize];
-    in.seekg(static_cast<std::streamoff>(size - kTrailerSize));
-    in.read(reinterpret_cast<char*>(trailer), kTrailerSize);
-    if (static_cast<std::size_t>(in.gcount()) != kTrailerSize)
-        throw CMavBaseException("Cannot read the attachment archive");
-    if (ReadU32LE(trailer + 4) == 0)
-        return Beside(executableFolder, parts);
-    const std::uint32_t length = ReadU32LE(trailer);
-    if (length > size - kTrailerSize)
-        throw CMavBaseException("Damaged attachment archive: longer than the file");
-    const std::uint64_t archiveStart = size - kTrailerSize - length;
+    const std::uint64_t archiveStart = *start;
 
     ArchiveReader archive(in, archiveStart);
     std::optional<Entry> root = FindRoot(archive, size, archiveStart);
@@ -351,6 +378,20 @@ fs::path ExtractAttachment(std::istream& executable, std::uint64_t size, const f
         ReportError(CMavBaseException(error.what()));
         return {};
     }
+}
+
+std::optional<std::vector<AttachmentListing>> ListAttachments(std::istream& executable, std::uint64_t size)
+{
+    const std::optional<std::uint64_t> start = ReadTrailer(executable, size);
+    if (!start)
+        return std::nullopt;
+    ArchiveReader archive(executable, *start);
+    const std::optional<Entry> root = FindRoot(archive, size, *start);
+    if (!root)
+        return std::nullopt;
+    std::vector<AttachmentListing> entries;
+    ListFolder(archive, *root, u"", entries);
+    return entries;
 }
 
 fs::path ExtractAttachment(const fs::path& executable, const fs::path& workingFolder,

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <istream>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +44,20 @@ std::filesystem::path ExtractAttachment(std::istream& executable, std::uint64_t 
                                         const std::filesystem::path& executableFolder,
                                         const std::filesystem::path& workingFolder,
                                         std::u16string_view relativePath);
+
+// One entry of the archive, for showing what a packaged screensaver carries.
+struct AttachmentListing {
+    std::u16string path;        // below the root, components joined by "\"
+    bool folder = false;
+    std::uint32_t storedSize = 0;  // a file's compressed bytes and CRC, a folder's entries
+
+    bool operator==(const AttachmentListing&) const = default;
+};
+
+// Every entry of the executable's archive, depth first in archive order;
+// nothing when it carries no archive. Throws CMavBaseException when the
+// archive is damaged.
+std::optional<std::vector<AttachmentListing>> ListAttachments(std::istream& executable, std::uint64_t size);
 
 // Building an archive, as the packaging step does.
 // A file entry: name, the zlib stream of content and its CRC-32.

@@ -1,8 +1,10 @@
 // The first byte picks a request, the rest is the executable with its trailer.
-// Extraction must never read outside the input or throw; it writes only below
+// Listing and extraction must never read outside the input, and extraction
+// never throws; it writes only below
 // "_extra" in the working folder, never a link and never a temporary file left
 // behind, and what it returns exists.
 #include "shell/attachment_archive.h"
+#include "shell/mav_exception.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::u16string_view request = kRequests[data[0] % std::size(kRequests)];
     std::istringstream executable(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    try {
+        ListAttachments(executable, size - 1);
+    } catch (const CMavBaseException&) {
+    }
     ScratchFolder working;
     fs::path result = ExtractAttachment(executable, size - 1, "/nonexistent/executable/folder", working.path, request);
     if (!result.empty() && !fs::exists(result))

@@ -1,4 +1,5 @@
 #include "shell/attachment_archive.h"
+#include "shell/mav_exception.h"
 #include "shell/stored_reader.h"
 
 #include "tests/shell/temp_folder.h"
@@ -289,6 +290,33 @@ TEST_F(AttachmentTest, ArchiveCutAtEveryLengthGivesOnlyCompleteFiles)
         }
         fs::remove_all(working / "_extra");
     }
+}
+
+TEST(AttachmentListing, ShowsEveryEntryOrNothingWithoutAnArchive)
+{
+    auto list = [](const Bytes& tail) {
+        std::string file = "MZ" + std::string(tail.begin(), tail.end());
+        std::istringstream in(file);
+        return ListAttachments(in, file.size());
+    };
+    const Bytes root = AttachmentFolderEntry(
+        u"Application", {AttachmentFileEntry(u"a.txt", AsBytes("alpha")),
+                         AttachmentFolderEntry(u"dir", {AttachmentFolderEntry(u"Sub", {AttachmentFileEntry(u"c.bin", {})})}),
+                         AttachmentFolderEntry(u"empty", {})});
+    auto entries = list(AttachmentTrailer(root));
+    ASSERT_TRUE(entries.has_value());
+    std::u16string shown;
+    for (const AttachmentListing& e : *entries)
+        shown += e.path + (e.folder ? u"\\ " : u" ");
+    EXPECT_EQ(shown, u"a.txt dir\\ dir\\Sub\\ dir\\Sub\\c.bin empty\\ ");
+    EXPECT_EQ(entries->front().storedSize, AttachmentFileEntry(u"a.txt", AsBytes("alpha")).size() - 4 - 4 - 12 - 4);
+
+    EXPECT_FALSE(list(Bytes(8, 0)).has_value());
+    EXPECT_FALSE(list(AttachmentTrailer(AttachmentFolderEntry(u"Other", {}))).has_value());
+    Bytes badName = AttachmentTrailer(AttachmentFolderEntry(u"Application", {RawEntry(1, u"..", {})}));
+    EXPECT_THROW(list(badName), CMavBaseException);
+    Bytes cut = AttachmentTrailer(ByteView(root).first(root.size() - 1));
+    EXPECT_THROW(list(cut), CMavBaseException);
 }
 
 TEST_F(AttachmentTest, PackedFolderExtractsToTheSameTree)
