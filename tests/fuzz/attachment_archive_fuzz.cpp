@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -40,8 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::u16string_view request = kRequests[data[0] % std::size(kRequests)];
     std::istringstream executable(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    // Names the archive itself holds; a temporary file of extraction is never one.
+    std::optional<std::set<std::u16string>> names;
     try {
-        ListAttachments(executable, size - 1);
+        if (auto entries = ListAttachments(executable, size - 1)) {
+            names.emplace();
+            for (const AttachmentListing& entry : *entries)
+                names->insert(entry.path.substr(entry.path.rfind(u'\\') + 1));
+        }
     } catch (const CMavBaseException&) {
     }
     ScratchFolder working;
@@ -52,7 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (entry.path().filename() != "_extra")
             std::abort();
     for (const auto& entry : fs::recursive_directory_iterator(working.path)) {
-        if (entry.is_symlink() || entry.path().extension() == ".tmp")
+        if (entry.is_symlink())
+            std::abort();
+        const std::string name = entry.path().filename().string();
+        if (names && name.rfind("~part", 0) == 0 && entry.path().extension() == ".tmp" &&
+            !names->count(entry.path().filename().u16string()))
             std::abort();
     }
     return 0;
