@@ -21,11 +21,6 @@ namespace {
 // Packaged files are read whole; none may exceed what a u32 size can say.
 constexpr std::uintmax_t kMaxFileSize = 0xFFFFFFFFu;
 
-std::u16string U16(std::string_view ascii)
-{
-    return std::u16string(ascii.begin(), ascii.end());
-}
-
 std::string Utf8(const fs::path& p)
 {
     std::u8string s = p.u8string();

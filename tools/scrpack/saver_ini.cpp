@@ -13,6 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Any kind but a movie or a plug-in is an extra file.
+constexpr std::uint32_t kExtraFile = 3;
+
 std::string Lower(std::string_view s)
 {
     std::string out(s);
@@ -375,7 +378,9 @@ private:
                 bool carried = d.movieFlags & kMovieListCarriesFiles;
                 if (!carried && key != "movie")
                     Fail(key + " files travel only with packaged = yes");
-                std::uint32_t kind = key == "movie" ? kMovieFile : key == "plug-in" ? kPlugInFile : 3;
+                std::uint32_t kind = key == "movie"     ? std::uint32_t{kMovieFile}
+                                     : key == "plug-in" ? std::uint32_t{kPlugInFile}
+                                                        : kExtraFile;
                 d.movies.push_back({kind, File(v, false, carried)});
             } else {
                 unknown();
