@@ -154,3 +154,23 @@ TEST_F(SaverBuild, AMovieListOfNamesCarriesNoContent)
 }
 
 } // namespace
+
+namespace {
+
+// The sample folder that the README and the demo use builds, and every item
+// it describes is in the build.
+TEST(SampleSaver, BuildsWithEveryItem)
+{
+    BuiltSaver built = BuildSaver(fs::path(ZELPH_SOURCE_DIR) / "samples" / "saver");
+    std::vector<std::u16string> names;
+    for (const auto& r : built.resources)
+        names.push_back(r.type + u"/" + r.name);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"VEXPAK/ID", u"VEXPAK/ST", u"VEXPAK/CS", u"VEXPAK/ML",
+                                                  u"ZELPH/AFTERINSTALL", u"ZELPH/INITIALIZE"}));
+    ParsedSettings settings = ParseSettingsStream(UnpackContainerOrThrow(built.resources[1].data), Settings());
+    EXPECT_EQ(settings.record.legalNotice, "\xA9 2026 Sample Soft. All rights reserved.");
+    EXPECT_EQ(settings.record.optionFlags, kOptionBackgroundColour | kOptionHideCursor | kOptionNoCdAutorun);
+    EXPECT_FALSE(built.trailer.empty());
+}
+
+} // namespace
