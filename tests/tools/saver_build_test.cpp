@@ -174,3 +174,27 @@ TEST(SampleSaver, BuildsWithEveryItem)
 }
 
 } // namespace
+
+#include "tools/scrinfo/package_listing.h"
+
+namespace {
+
+TEST(PackageListing, ShowsTheSampleInSaverIniWords)
+{
+    BuiltSaver built = BuildSaver(fs::path(ZELPH_SOURCE_DIR) / "samples" / "saver");
+    std::string settings = ListSettings(UnpackContainerOrThrow(built.resources[1].data));
+    for (const char* line : {"  product name: \"Sample Saver\"\n", "  extra text 1: absent\n",
+                             "  wake up: left click, right click, mouse move, any key\n",
+                             "  hot key: ctrl, alt, key 0x74\n",
+                             "  options: background colour, hide cursor, no cd autorun\n",
+                             "  background colour: #102040\n", "  preview: file\n",
+                             "  preview file: preview.bmp (2358 bytes)\n", "  help: none\n",
+                             "  site link font: \"Tahoma\", -11, underline\n", "  about: movie\n"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << "\nin:\n" << settings;
+    EXPECT_EQ(ListMovieList(UnpackContainerOrThrow(built.resources[3].data)),
+              "  choose: first\n  packaged: yes\n  movie: intro.swf (30 bytes)\n");
+    EXPECT_EQ(ListMovieList(Bytes{2, 0, 0, 0, 9, 0, 0, 0}).rfind("  damaged: ", 0), 0u);
+    EXPECT_EQ(ListSettings(Bytes{1, 2, 3}).rfind("  damaged: ", 0), 0u);
+}
+
+} // namespace

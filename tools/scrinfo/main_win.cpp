@@ -3,6 +3,7 @@
 #include "shell/mav_exception.h"
 #include "shell/resources_win.h"
 #include "shell/sm_container.h"
+#include "tools/scrinfo/package_listing.h"
 
 #include <windows.h>
 
@@ -29,7 +30,8 @@ const char kUsage[] =
     "usage: scrinfo [FILE]\n"
     "       scrinfo --extract TYPE/NAME OUT [FILE]\n"
     "Lists the identity and the resources of the packaged screensaver FILE (default: this\n"
-    "executable). SM containers are unpacked and their CRC-32 compared; --extract writes\n"
+    "executable), the settings and the movie list field by field, and the attachments.\n"
+    "SM containers are unpacked and their CRC-32 compared; --extract writes\n"
     "one resource to OUT, unpacked when it is a container.\n"
     "Exit status: 0 success, 1 invalid identity or unreadable resource, 2 usage error.\n";
 
@@ -93,6 +95,11 @@ void Describe(HMODULE module, const ResourceName& r)
         bool crcOk = header && header->crc == ContainerCrc(data);
         std::printf("container, %zu bytes, %zu unpacked, CRC-32 %s\n", raw.size(), data.size(),
                     crcOk ? "ok" : "wrong");
+        // The settings and the movie list in the words of saver.ini.
+        if (r.type == "VEXPAK" && r.name == "ST")
+            std::fputs(ListSettings(data).c_str(), stdout);
+        else if (r.type == "VEXPAK" && r.name == "ML")
+            std::fputs(ListMovieList(data).c_str(), stdout);
     } catch (const CMavBaseException& e) {
         std::printf("container, %zu bytes, damaged: %s\n", raw.size(), e.Text().c_str());
     }
