@@ -143,6 +143,16 @@ TEST_F(SaverBuild, MistakesStopTheBuildWithFileAndLine)
     EXPECT_EQ(BuildError(), "cannot read saver.ini");
 }
 
+TEST_F(SaverBuild, WithoutAttachmentsTheTrailerSaysThereAreNone)
+{
+    Write("saver.ini", "[identity]\ncompany = A\nproduct = B\n");
+    BuiltSaver built = BuildSaver(dir_);
+    // Runtime bytes that would look like a trailer on their own.
+    std::string file = std::string("MZ") + std::string(6, '\xFF') + std::string(built.trailer.begin(), built.trailer.end());
+    std::istringstream exe(file);
+    EXPECT_FALSE(ListAttachments(exe, file.size()));
+}
+
 TEST_F(SaverBuild, AMovieListOfNamesCarriesNoContent)
 {
     Bytes names = MovieListResource(kMovieListRandom, {{kMovieFile, dir_ / "a.swf"}, {kMovieFile, dir_ / "b.swf"}});

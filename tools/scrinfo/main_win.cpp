@@ -1,5 +1,6 @@
 // scrinfo: shows what a packaged screensaver carries, read through the same
 // functions the runtime uses. Without a file it inspects its own executable.
+#include "shell/attachment_archive.h"
 #include "shell/mav_exception.h"
 #include "shell/resources_win.h"
 #include "shell/sm_container.h"
@@ -8,6 +9,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +108,33 @@ void Describe(HMODULE module, const ResourceName& r)
     }
 }
 
+// The attachment archive at the end of the file, entry by entry.
+void DescribeAttachments(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!in || ec) {
+        std::printf("attachments: unreadable\n");
+        return;
+    }
+    try {
+        auto entries = ListAttachments(in, size);
+        if (!entries) {
+            std::printf("attachments: none\n");
+            return;
+        }
+        std::printf("attachments: %zu entries\n", entries->size());
+        for (const AttachmentListing& e : *entries) {
+            std::u8string name = std::filesystem::path(e.path).u8string();
+            std::printf("  %s%s (%u bytes stored)\n", std::string(name.begin(), name.end()).c_str(),
+                        e.folder ? "\\" : "", static_cast<unsigned>(e.storedSize));
+        }
+    } catch (const CMavBaseException& e) {
+        std::printf("attachments: damaged: %s\n", e.Text().c_str());
+    }
+}
+
 int Extract(HMODULE module, const std::string& spec, const char* out)
 {
     std::size_t slash = spec.find('/');
@@ -169,5 +199,13 @@ int main(int argc, char** argv)
         std::printf("identity: invalid\n");
     for (const ResourceName& r : ListResources(module))
         Describe(module, r);
+    if (loaded) {
+        DescribeAttachments(std::filesystem::path(args[fileArg]));
+    } else {
+        wchar_t self[MAX_PATH + 1];
+        DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+        if (n > 0 && n <= MAX_PATH)
+            DescribeAttachments(std::filesystem::path(std::wstring(self, n)));
+    }
     return valid ? 0 : 1;
 }

@@ -144,7 +144,7 @@ int Build(const std::vector<std::u16string>& args)
     for (auto& r : built.resources)
         job.resources.push_back({r.type, r.name, std::move(r.data)});
     PackageExecutable(job);
-    if (!built.trailer.empty()) {
+    {
         std::ofstream out(partial, std::ios::binary | std::ios::app);
         out.write(reinterpret_cast<const char*>(built.trailer.data()), static_cast<std::streamsize>(built.trailer.size()));
         out.close();

@@ -138,6 +138,7 @@ BuiltSaver BuildSaver(const fs::path& folder)
 
     AddScripts(folder, built.resources);
 
+    built.trailer = Bytes(8, 0);
     if (d.attachments) {
         try {
             built.trailer = PackAttachmentFolder(*d.attachments);

@@ -24,8 +24,10 @@ struct BuiltSaver {
     // VEXPAK/ID, ST (packed), CS (the settings' fingerprint), ML (packed), and
     // one packed ZELPH module per script, named after its file in upper case.
     std::vector<BuiltResource> resources;
-    // The attachment archive and its trailer, to append to the executable;
-    // empty without attachments.
+    // What to append to the executable: the attachment archive and its
+    // trailer, or without attachments a trailer that says so (length and
+    // present flag 0), so that whatever the runtime's last bytes are, they
+    // are never taken for an archive.
     Bytes trailer;
 };
 
