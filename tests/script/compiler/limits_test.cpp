@@ -206,12 +206,12 @@ TEST_F(LimitsTest, ArgumentsAndArrayElementsAreNotBoundByAnOperand)
         // Around each multiple of the largest 8-bit drop, and well beyond it.
         for (int n : {125, 126, 253, 254, 1000}) {
             SCOPED_TRACE(std::string(c.what) + " " + std::to_string(n));
-            // A stack with room for the arguments and 256 values more, and 300
+            // A stack with room for the arguments and 64 values more, and 80
             // runs: a drop one slot short fills it.
             NewContext();
-            ContextPtr tight(CreateContext(static_cast<std::uint32_t>(n) + 256, 0, false, StandardRegistrations()));
+            ContextPtr tight(CreateContext(static_cast<std::uint32_t>(n) + 64, 0, false, StandardRegistrations()));
             ctx = tight.get();
-            EXPECT_EQ(Run(c.source(n, 300)), c.result(n));
+            EXPECT_EQ(Run(c.source(n, 80)), c.result(n));
             NewContext();  // before the tight context goes
         }
     }
