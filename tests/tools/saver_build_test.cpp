@@ -97,7 +97,8 @@ TEST_F(SaverBuild, EveryResourceReadsBack)
 
     const BuiltResource* ml = Find(built, u"VEXPAK", u"ML");
     ASSERT_TRUE(ml);
-    ParsedMovieList movies = ParseMovieList(UnpackContainerOrThrow(ml->data));
+    Bytes list = UnpackContainerOrThrow(ml->data);  // the parsed items point into it
+    ParsedMovieList movies = ParseMovieList(list);
     EXPECT_EQ(movies.flags, kMovieListCarriesFiles);
     ASSERT_EQ(movies.items.size(), 1u);
     EXPECT_EQ(movies.items[0].kind, kMovieFile);
@@ -177,7 +178,8 @@ TEST(SampleSaver, BuildsWithEveryItem)
         names.push_back(r.type + u"/" + r.name);
     EXPECT_EQ(names, (std::vector<std::u16string>{u"VEXPAK/ID", u"VEXPAK/ST", u"VEXPAK/CS", u"VEXPAK/ML",
                                                   u"ZELPH/AFTERINSTALL", u"ZELPH/INITIALIZE"}));
-    ParsedSettings settings = ParseSettingsStream(UnpackContainerOrThrow(built.resources[1].data), Settings());
+    Bytes stream = UnpackContainerOrThrow(built.resources[1].data);  // the parsed files point into it
+    ParsedSettings settings = ParseSettingsStream(stream, Settings());
     EXPECT_EQ(settings.record.legalNotice, "\xA9 2026 Sample Soft. All rights reserved.");
     EXPECT_EQ(settings.record.optionFlags, kOptionBackgroundColour | kOptionHideCursor | kOptionNoCdAutorun);
     EXPECT_FALSE(built.trailer.empty());
