@@ -51,7 +51,10 @@ TEST(DeleteFolderTree, NeverFollowsLinks)
     MakeTree(temp / "outside");
     const std::string outsideBefore = temp.Listing();
     fs::create_directories(temp / "work" / "sub");
-    fs::create_directory_symlink(temp / "outside", temp / "work" / "sub" / "to_folder");
+    std::error_code ec;
+    fs::create_directory_symlink(temp / "outside", temp / "work" / "sub" / "to_folder", ec);
+    if (ec)  // Wine's file system, for one, makes none
+        GTEST_SKIP() << "this system makes no symbolic links: " << ec.message();
     fs::create_symlink(temp / "outside" / "top.txt", temp / "work" / "to_file");
     fs::create_directory_symlink(temp / "outside", temp / "linked_work");
 

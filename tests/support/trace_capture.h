@@ -5,8 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+#ifdef _WIN32
+#include <process.h>
+#define ZELPH_TEST_PID _getpid()
+#else
+#include <unistd.h>
+#define ZELPH_TEST_PID getpid()
+#endif
 
 namespace zelph::test {
 
@@ -22,8 +32,13 @@ public:
     void Attach(Context* ctx)
     {
         Detach();
-        file_ = std::tmpfile();
-        ASSERT_TRUE(file_) << "no temporary file for the trace output";
+        // A name of our own in the temporary folder: the C library's tmpfile
+        // makes its files in the drive's root on Windows, where it may not.
+        static std::atomic<unsigned> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("zelph_trace_" + std::to_string(ZELPH_TEST_PID) + "_" + std::to_string(counter++));
+        file_ = std::fopen(path_.string().c_str(), "w+b");
+        ASSERT_TRUE(file_) << "cannot make " << path_.string() << " for the trace output";
         ctx_ = ctx;
         ctx_->traceFile = file_;
     }
@@ -33,8 +48,11 @@ public:
     {
         if (ctx_ && ctx_->traceFile == file_)
             ctx_->traceFile = nullptr;
-        if (file_)
+        if (file_) {
             std::fclose(file_);
+            std::error_code ignored;
+            std::filesystem::remove(path_, ignored);
+        }
         file_ = nullptr;
         ctx_ = nullptr;
     }
@@ -59,6 +77,7 @@ public:
 private:
     Context* ctx_ = nullptr;
     std::FILE* file_ = nullptr;
+    std::filesystem::path path_;
 };
 
 } // namespace zelph::test
