@@ -69,6 +69,8 @@ private:
     }
     void Push(Value v)
     {
+        // Every string handled was pushed once: its length is paid for here.
+        original_->GetStage().work += v.text.size() / 64;
         if (stack_.size() >= kMaxActionStack) {
             limit_ = true;
             return;

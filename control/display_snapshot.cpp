@@ -8,6 +8,8 @@ void CollectDrawItems(Timeline& timeline, const Matrix& matrix, const ColorTrans
                       std::vector<DrawItem>& out)
 {
     for (const auto& [depth, object] : timeline.Objects()) {
+        if (out.size() >= kMaxDrawItems)
+            return;
         if (!object.visible)
             continue;
         Matrix m = matrix.Then(object.matrix);

@@ -29,6 +29,9 @@ struct DisplaySnapshot {
     std::vector<DrawItem> items;
 };
 
+// A snapshot holds at most this many items; the deepest and last are left out.
+inline constexpr std::size_t kMaxDrawItems = 65536;
+
 // Appends the items of a timeline, placed by `matrix` and `colorTransform`.
 void CollectDrawItems(Timeline& timeline, const Matrix& matrix, const ColorTransform& colorTransform, int level,
                       std::vector<DrawItem>& out);

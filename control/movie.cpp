@@ -128,6 +128,7 @@ struct Reader {
                     Damage("too many frames");
                     break;
                 }
+                timeline.commandCount += frame.commands.size();
                 timeline.frames.push_back(std::move(frame));
                 frame = Frame{};
                 continue;
@@ -141,8 +142,10 @@ struct Reader {
         if (tags.Damaged())
             Damage("tag stream cut short at offset " + std::to_string(tags.Offset()));
         // Tags after the last shown frame are never shown, unless nothing was.
-        if (timeline.frames.empty())
+        if (timeline.frames.empty()) {
+            timeline.commandCount += frame.commands.size();
             timeline.frames.push_back(std::move(frame));
+        }
     }
 
     void Definition(const Tag& tag, Frame& frame)

@@ -52,6 +52,7 @@ struct Frame {
 
 struct TimelineDefinition {
     std::vector<Frame> frames;  // at least one
+    std::size_t commandCount = 0;  // in all frames: what one instance may replay in a tick
 
     // The frame (0-based) with this label, compared without regard to case.
     std::optional<int> FindLabel(const std::string& label) const;

@@ -73,11 +73,19 @@ Timeline::Timeline(Stage& stage, const TimelineDefinition& definition, std::weak
     : stage_(stage), definition_(definition), parent_(std::move(parent)), depth_(depth), level_(level)
 {
     ++stage_.instances;
+    stage_.instanceCommands += Weight();
 }
 
 Timeline::~Timeline()
 {
     --stage_.instances;
+    stage_.instanceCommands -= Weight();
+}
+
+// What a sprite instance adds to the stage's commands; the root is the movie's own.
+std::size_t Timeline::Weight() const
+{
+    return level_ > 0 ? definition_.commandCount : 0;
 }
 
 void Timeline::QueueActions(int frame)
@@ -97,7 +105,8 @@ void Timeline::StartSprites()
         const auto* sprite = std::get_if<SpriteDefinition>(object.character);
         if (!sprite || object.sprite)
             continue;
-        if (level_ + 1 >= kMaxSpriteNesting || stage_.instances >= kMaxSpriteInstances)
+        if (level_ + 1 >= kMaxSpriteNesting || stage_.instances >= kMaxSpriteInstances ||
+            stage_.instanceCommands + sprite->timeline.commandCount > kMaxInstanceCommands)
             continue;
         object.sprite = Create(stage_, sprite->timeline, weak_from_this(), depth, level_ + 1);
     }
@@ -213,6 +222,7 @@ DisplayObject* Timeline::Placement()
 
 std::shared_ptr<Timeline> Timeline::FindChild(std::string_view name) const
 {
+    stage_.work += list_.size();  // a path walk is paid for like the commands it may pass
     for (const auto& [depth, object] : list_)
         if (object.sprite && !object.name.empty() && EqualsNoCase(object.name, name))
             return object.sprite;

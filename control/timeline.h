@@ -19,10 +19,12 @@ namespace swf {
 
 class Timeline;
 
-// Sprite instances nest at most this deep, and at most this many live at once;
-// a placement past either shows nothing.
+// Sprite instances nest at most this deep, and at most this many live at once,
+// whose timelines hold at most kMaxInstanceCommands display commands in all (what
+// their ticks may replay); a placement past any of them shows nothing.
 inline constexpr int kMaxSpriteNesting = 32;
 inline constexpr std::size_t kMaxSpriteInstances = 10000;
+inline constexpr std::size_t kMaxInstanceCommands = 1u << 20;
 
 struct QueuedActions {
     std::weak_ptr<Timeline> target;
@@ -36,6 +38,7 @@ struct Stage {
     Timeline* root = nullptr;
     std::deque<QueuedActions> queue;
     std::size_t instances = 0;
+    std::size_t instanceCommands = 0;
     std::size_t work = 0;  // display commands applied, for the action budget
     double clockMs = 0;    // movie time, moved on by the player's ticks
     std::uint32_t random = 1;
@@ -107,6 +110,7 @@ private:
     void Rebuild(int frame);
     void StartSprites();
     void QueueActions(int frame);
+    std::size_t Weight() const;
 
     Stage& stage_;
     const TimelineDefinition& definition_;

@@ -178,6 +178,22 @@ TEST(Actions, HostileBlocksStop)
     }
 }
 
+// Copying a long string costs by its length: a loop that copies 512 KiB per
+// round stops after a few rounds, not after the tens of thousands its action
+// count alone would allow.
+TEST(Actions, LongStringsArePaidForByLength)
+{
+    ActionBuilder a;
+    auto grow = a.NewLabel(), copy = a.NewLabel();
+    a.Set("s", "x").Mark(grow).Push("s").Push("s").GetVariable().Push("s").GetVariable().Op(0x21).SetVariable();
+    a.Push("s").GetVariable().Op(0x14).PushInt(1 << 19).Op(0x48).If(grow);
+    a.Mark(copy).Push("s").GetVariable().Op(0x17).Push("copied").Trace().Jump(copy);
+    BlockRun run = RunBlock(a.Finish());
+    EXPECT_EQ(run.end, ActionEnd::kBudgetSpent);
+    EXPECT_FALSE(run.traces.empty());
+    EXPECT_LT(run.traces.size(), 100u);
+}
+
 // A payload whose length runs past the block, or a block without End, ends it.
 TEST(Actions, TruncatedBlocks)
 {

@@ -244,6 +244,21 @@ TEST(Player, HostileMoviesStayBounded)
              w.Place(1, last).ShowFrame().ShowFrame();
              return w.Finish();
          }},
+        {"a sprite of many commands placed many times", [] {
+             SwfWriter w(10, 10, 10);
+             std::uint16_t box = w.DefineRectangle(0, 0, 1, 1, {0, 0, 0});
+             TimelineBuilder heavy;
+             for (int frame = 0; frame < 2; ++frame) {
+                 for (int i = 0; i < 20000; ++i)
+                     heavy.Place(static_cast<std::uint16_t>(i + 1), box);
+                 heavy.ShowFrame();
+             }
+             std::uint16_t sprite = w.DefineSprite(heavy);
+             for (int i = 0; i < 3000; ++i)
+                 w.Place(static_cast<std::uint16_t>(i + 1), sprite);
+             w.ShowFrame().ShowFrame();
+             return w.Finish();
+         }},
         {"goto ping-pong between two frames", [] {
              SwfWriter w(10, 10, 10);
              w.Actions(ActionBuilder().GotoFrame(1)).ShowFrame();
