@@ -24,7 +24,7 @@ class Timeline;
 // their ticks may replay); a placement past any of them shows nothing.
 inline constexpr int kMaxSpriteNesting = 32;
 inline constexpr std::size_t kMaxSpriteInstances = 10000;
-inline constexpr std::size_t kMaxInstanceCommands = 1u << 20;
+inline constexpr std::size_t kMaxInstanceCommands = 1u << 18;
 
 struct QueuedActions {
     std::weak_ptr<Timeline> target;

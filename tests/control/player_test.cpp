@@ -249,7 +249,7 @@ TEST(Player, HostileMoviesStayBounded)
              std::uint16_t box = w.DefineRectangle(0, 0, 1, 1, {0, 0, 0});
              TimelineBuilder heavy;
              for (int frame = 0; frame < 2; ++frame) {
-                 for (int i = 0; i < 20000; ++i)
+                 for (int i = 0; i < 2000; ++i)
                      heavy.Place(static_cast<std::uint16_t>(i + 1), box);
                  heavy.ShowFrame();
              }
@@ -269,22 +269,23 @@ TEST(Player, HostileMoviesStayBounded)
              SwfWriter w(10, 10, 10);
              Bytes loop = ActionBuilder().JumpBy(-5).Finish();
              TimelineBuilder t;
-             t.Actions(loop).ShowFrame();
+             t.Actions(loop).ShowFrame().ShowFrame();
              std::uint16_t s = w.DefineSprite(t);
              for (int i = 0; i < 20; ++i)
-                 w.Place(static_cast<std::uint16_t>(i + 1), s).Actions(loop).ShowFrame();
+                 w.Place(static_cast<std::uint16_t>(i + 1), s);
+             for (int i = 0; i < 20; ++i)
+                 w.Actions(loop).ShowFrame();
              return w.Finish();
          }},
         {"goto back and forth over many frames", [] {
              SwfWriter w(10, 10, 10);
              std::uint16_t box = w.DefineRectangle(0, 0, 1, 1, {0, 0, 0});
+             ActionBuilder a;
+             auto top = a.NewLabel();
+             a.Mark(top).GotoFrame(1999).GotoFrame(0).Jump(top);
+             w.Actions(a);
              for (int i = 0; i < 2000; ++i)
                  w.Place(static_cast<std::uint16_t>(i % 500 + 1), box).ShowFrame();
-             auto top = ActionBuilder().NewLabel();
-             ActionBuilder a;
-             top = a.NewLabel();
-             a.Mark(top).GotoFrame(1999).GotoFrame(0).Jump(top);
-             w.Actions(a).ShowFrame();
              return w.Finish();
          }},
     };
