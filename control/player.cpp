@@ -15,7 +15,7 @@ Player::Player() = default;
 
 Player::~Player()
 {
-    Unload();
+    Drop();
 }
 
 bool Player::Load(ByteView bytes, std::string* error)
@@ -23,12 +23,10 @@ bool Player::Load(ByteView bytes, std::string* error)
     std::optional<Movie> movie = ReadMovie(bytes, error);
     if (!movie)
         return false;
-    Unload();
-    movie_ = std::make_unique<Movie>(std::move(*movie));
-    stage_ = std::make_unique<Stage>(*movie_);
-    root_ = Timeline::Create(*stage_, movie_->root, {}, 0, 0);
-    stage_->root = root_.get();
-    RunQueue();
+    pending_ = std::make_unique<Movie>(std::move(*movie));
+    pendingUnload_ = false;
+    if (running_ == 0)
+        RunQueue();
     return true;
 }
 
@@ -59,9 +57,34 @@ bool Player::LoadFile(const std::string& path, std::string* error)
 
 void Player::Unload()
 {
+    pending_.reset();
+    pendingUnload_ = true;
+    if (running_ == 0)
+        RunQueue();
+}
+
+void Player::Drop()
+{
     root_.reset();
     stage_.reset();
     movie_.reset();
+}
+
+// Swaps in what Load or Unload asked for; the new movie's first frame queues
+// its actions.
+bool Player::ApplyPending()
+{
+    if (!pending_ && !pendingUnload_)
+        return false;
+    Drop();
+    pendingUnload_ = false;
+    if (pending_) {
+        movie_ = std::move(pending_);
+        stage_ = std::make_unique<Stage>(*movie_);
+        root_ = Timeline::Create(*stage_, movie_->root, {}, 0, 0);
+        stage_->root = root_.get();
+    }
+    return true;
 }
 
 int Player::TotalFrames() const
@@ -243,9 +266,12 @@ bool Player::CallFrameActions(const std::shared_ptr<Timeline>& timeline, std::op
 {
     if (!timeline || !frame || *frame < 0 || *frame >= timeline->TotalFrames())
         return false;
-    std::size_t budget = kMaxWorkPerBlock;
-    for (const ActionBlock& block : timeline->Definition().frames[*frame].actions)
-        RunActions(timeline, *block, callbacks_, budget);
+    {
+        RunningScope running(running_);
+        std::size_t budget = kMaxWorkPerBlock;
+        for (const ActionBlock& block : timeline->Definition().frames[*frame].actions)
+            RunActions(timeline, *block, callbacks_, budget);
+    }
     RunQueue();
     return true;
 }
@@ -272,6 +298,21 @@ void Player::Advance()
 }
 
 void Player::RunQueue()
+{
+    if (running_ > 0) {
+        RunBlocks();
+        return;
+    }
+    // A load or unload asked for by a callback waits for the outermost run.
+    do {
+        if (stage_) {
+            RunningScope running(running_);
+            RunBlocks();
+        }
+    } while (ApplyPending());
+}
+
+void Player::RunBlocks()
 {
     std::size_t tick = kMaxWorkPerTick;
     while (!stage_->queue.empty()) {

@@ -33,7 +33,9 @@ public:
     Player& operator=(const Player&) = delete;
 
     // Loads a movie and shows its first frame, running that frame's actions. On
-    // failure the player keeps what it had and *error says why.
+    // failure the player keeps what it had and *error says why. Called from a
+    // callback while actions run, the swap waits until they have returned.
+    // (The player itself must outlive every callback it makes.)
     bool Load(ByteView bytes, std::string* error);
     bool LoadFile(const std::string& path, std::string* error);
     void Unload();
@@ -90,8 +92,17 @@ public:
     DisplaySnapshot Snapshot() const;
 
 private:
+    struct RunningScope {
+        explicit RunningScope(int& depth) : depth_(depth) { ++depth_; }
+        ~RunningScope() { --depth_; }
+        int& depth_;
+    };
+
     std::shared_ptr<Timeline> Target(const std::string& path) const;
     void RunQueue();
+    void RunBlocks();
+    bool ApplyPending();
+    void Drop();
     bool CallFrameActions(const std::shared_ptr<Timeline>& timeline, std::optional<int> frame);
 
     // Destroyed in reverse: the timelines before the stage before the movie.
@@ -101,6 +112,9 @@ private:
     ActionCallbacks callbacks_;
     std::optional<Color> backgroundOverride_;
     bool loop_ = true;
+    int running_ = 0;  // action runs in progress, nested through callbacks
+    std::unique_ptr<Movie> pending_;
+    bool pendingUnload_ = false;
 };
 
 } // namespace swf

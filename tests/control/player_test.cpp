@@ -1,4 +1,5 @@
 #include "control/player.h"
+#include "control/timeline.h"
 #include "tests/control/player_fixture.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +316,62 @@ TEST(Player, InitActionsRunOnceBeforeTheFrameActions)
     f.player.Advance();
     f.player.Advance();
     EXPECT_EQ(f.TakeEvents(), (std::vector<std::string>{"trace init", "trace frame", "trace frame"}));
+}
+
+// A host that loads or unloads from its FSCommand handler (a script setting the
+// movie) gets the swap once the running actions have returned.
+TEST(Player, LoadFromACallbackWaitsForTheActionsToReturn)
+{
+    SwfWriter second(20, 20, 5);
+    second.Actions(ActionBuilder().Push("second movie").Trace()).ShowFrame();
+    const Bytes secondMovie = second.Finish();
+    SwfWriter first(10, 10, 10);
+    first.Actions(ActionBuilder().FsCommand("swap", "").Push("after swap").Trace()).ShowFrame().ShowFrame();
+    SwfWriter third(10, 10, 10);
+    third.Actions(ActionBuilder().FsCommand("gone", "").Push("still runs").Trace()).ShowFrame();
+
+    PlayerFixture f;
+    f.player.Callbacks().fsCommand = [&](const std::string& command, const std::string&) {
+        f.events.push_back("fs " + command);
+        if (command == "swap")
+            EXPECT_TRUE(f.player.Load(secondMovie, nullptr));
+        else if (command == "gone")
+            f.player.Unload();
+    };
+    f.Load(first.Finish());
+    EXPECT_EQ(f.TakeEvents(), (std::vector<std::string>{"fs swap", "trace after swap", "trace second movie"}));
+    EXPECT_EQ(f.player.WidthPixels(), 20);
+    EXPECT_EQ(f.player.TotalFrames(), 1);
+
+    f.Load(third.Finish());
+    EXPECT_EQ(f.TakeEvents(), (std::vector<std::string>{"fs gone", "trace still runs"}));
+    EXPECT_FALSE(f.player.Loaded());
+    f.player.Advance();
+    EXPECT_TRUE(f.TakeEvents().empty());
+}
+
+// Sprites nest up to the limit; deeper ones show nothing.
+TEST(Player, SpriteNestingIsBounded)
+{
+    const std::pair<int, std::size_t> cases[] = {{1, 1}, {20, 1}, {kMaxSpriteNesting - 1, 1}, {kMaxSpriteNesting, 0}, {200, 0}};
+    for (auto [levels, items] : cases) {
+        SwfWriter w(10, 10, 10);
+        std::uint16_t inner = w.DefineRectangle(0, 0, 1, 1, {0, 0, 0});
+        for (int i = 0; i < levels; ++i) {
+            TimelineBuilder t;
+            t.Place(1, inner, At(1, 0)).ShowFrame();
+            inner = w.DefineSprite(t);
+        }
+        w.Place(1, inner).ShowFrame();
+        PlayerFixture f;
+        f.Load(w.Finish());
+        DisplaySnapshot s = f.player.Snapshot();
+        ASSERT_EQ(s.items.size(), items) << levels;
+        if (items) {
+            EXPECT_EQ(s.items[0].level, levels) << levels;
+            EXPECT_EQ(s.items[0].matrix.tx, levels * 20) << levels;
+        }
+    }
 }
 
 } // namespace
