@@ -315,6 +315,7 @@ void Player::RunQueue()
 void Player::RunBlocks()
 {
     std::size_t tick = kMaxWorkPerTick;
+    std::size_t blocks = 0;
     while (!stage_->queue.empty()) {
         QueuedActions next = std::move(stage_->queue.front());
         stage_->queue.pop_front();
@@ -325,7 +326,7 @@ void Player::RunBlocks()
         std::size_t given = budget;
         RunActions(target, *next.block, callbacks_, budget);
         tick -= given - budget;
-        if (tick == 0) {
+        if (tick == 0 || ++blocks == kMaxBlocksPerTick) {
             stage_->queue.clear();  // a movie that never settles loses the rest of this tick
             break;
         }

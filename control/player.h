@@ -24,6 +24,7 @@ struct Stage;
 // per tick; what is left over is dropped, so no movie can stall the host.
 inline constexpr std::size_t kMaxWorkPerBlock = 100000;
 inline constexpr std::size_t kMaxWorkPerTick = 1000000;
+inline constexpr std::size_t kMaxBlocksPerTick = 10000;
 
 class Player {
 public:

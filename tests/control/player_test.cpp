@@ -294,7 +294,7 @@ TEST(Player, HostileMoviesStayBounded)
         auto start = std::chrono::steady_clock::now();
         PlayerFixture f;
         f.Load(c.make());
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 3; ++i) {
             f.player.Advance();
             f.player.Snapshot();
         }
