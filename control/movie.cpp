@@ -9,7 +9,8 @@ namespace swf {
 
 namespace {
 
-PlaceCommand ReadPlaceObject(ByteView body)
+// PlaceObject; nothing when the fields run past the tag.
+std::optional<PlaceCommand> ReadPlaceObject(ByteView body)
 {
     SwfStream in(body);
     PlaceCommand place;
@@ -18,6 +19,8 @@ PlaceCommand ReadPlaceObject(ByteView body)
     place.matrix = in.ReadMatrix();
     if (!in.AtEnd())
         place.colorTransform = in.ReadColorTransform(false);
+    if (in.Failed())
+        return std::nullopt;
     return place;
 }
 
@@ -74,15 +77,9 @@ struct Reader {
         case kTagPlaceObject:
         case kTagPlaceObject2:
         case kTagPlaceObject3: {
-            std::optional<PlaceCommand> place;
-            if (tag.code == kTagPlaceObject) {
-                SwfStream probe(tag.body);
-                probe.Skip(4);
-                if (!probe.Failed())
-                    place = ReadPlaceObject(tag.body);
-            } else {
-                place = ReadPlaceObject23(tag.body, tag.code == kTagPlaceObject3);
-            }
+            std::optional<PlaceCommand> place = tag.code == kTagPlaceObject
+                                                    ? ReadPlaceObject(tag.body)
+                                                    : ReadPlaceObject23(tag.body, tag.code == kTagPlaceObject3);
             if (!place)
                 Damage("damaged place tag at offset " + std::to_string(tag.offset));
             else if (++commands <= kMaxDisplayCommands)

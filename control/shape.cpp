@@ -71,8 +71,7 @@ LineStyle ReadLineStyle(SwfStream& in, int version)
         return line;
     }
     std::uint8_t flags1 = in.U8();
-    std::uint8_t flags2 = in.U8();
-    (void)flags2;
+    in.U8();  // no-close and end cap: strokes are drawn with round caps
     int join = (flags1 >> 4) & 3;
     bool hasFill = flags1 & 0x08;
     if (join == 2)

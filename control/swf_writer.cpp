@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 
 namespace swf {
@@ -552,54 +552,53 @@ Bytes ShapeBuilder::Body(std::uint16_t id) const
     bitsFor(groups_[0], fillBits, lineBits);
     out.push_back(static_cast<std::uint8_t>(fillBits << 4 | lineBits));
     {
-        auto w = std::make_unique<BitWriter>(out);
+        BitWriter w(out);
         for (const Record& r : records_) {
             if (r.kind == Record::kStyle) {
                 bool newStyles = r.newGroup >= 0;
                 std::uint32_t flags = (newStyles ? 0x10 : 0) | (r.line ? 0x08 : 0) | (r.fill1 ? 0x04 : 0) |
                                       (r.fill0 ? 0x02 : 0) | (r.moveTo ? 0x01 : 0);
-                w->UB(0, 1);
-                w->UB(flags, 5);
+                w.UB(0, 1);
+                w.UB(flags, 5);
                 if (r.moveTo) {
                     int bits = std::max(SignedBits(r.moveTo->first), SignedBits(r.moveTo->second));
-                    w->UB(static_cast<std::uint32_t>(bits), 5);
-                    w->SB(r.moveTo->first, bits);
-                    w->SB(r.moveTo->second, bits);
+                    w.UB(static_cast<std::uint32_t>(bits), 5);
+                    w.SB(r.moveTo->first, bits);
+                    w.SB(r.moveTo->second, bits);
                 }
                 if (r.fill0)
-                    w->UB(*r.fill0, fillBits);
+                    w.UB(*r.fill0, fillBits);
                 if (r.fill1)
-                    w->UB(*r.fill1, fillBits);
+                    w.UB(*r.fill1, fillBits);
                 if (r.line)
-                    w->UB(*r.line, lineBits);
+                    w.UB(*r.line, lineBits);
                 if (newStyles) {
-                    w.reset();  // the style tables start on a byte
+                    w.Align();  // the style tables start on a byte
                     const Group& g = groups_[static_cast<std::size_t>(r.newGroup)];
                     styles(out, g);
                     bitsFor(g, fillBits, lineBits);
                     out.push_back(static_cast<std::uint8_t>(fillBits << 4 | lineBits));
-                    w = std::make_unique<BitWriter>(out);
                 }
             } else if (r.kind == Record::kLine) {
                 int bits = std::max({SignedBits(r.dx), SignedBits(r.dy), 2});
-                w->UB(1, 1);
-                w->UB(1, 1);
-                w->UB(static_cast<std::uint32_t>(bits - 2), 4);
-                w->UB(1, 1);  // general line
-                w->SB(r.dx, bits);
-                w->SB(r.dy, bits);
+                w.UB(1, 1);
+                w.UB(1, 1);
+                w.UB(static_cast<std::uint32_t>(bits - 2), 4);
+                w.UB(1, 1);  // general line
+                w.SB(r.dx, bits);
+                w.SB(r.dy, bits);
             } else {
                 int bits = std::max({SignedBits(r.dx), SignedBits(r.dy), SignedBits(r.adx), SignedBits(r.ady), 2});
-                w->UB(1, 1);
-                w->UB(0, 1);
-                w->UB(static_cast<std::uint32_t>(bits - 2), 4);
-                w->SB(r.dx, bits);
-                w->SB(r.dy, bits);
-                w->SB(r.adx, bits);
-                w->SB(r.ady, bits);
+                w.UB(1, 1);
+                w.UB(0, 1);
+                w.UB(static_cast<std::uint32_t>(bits - 2), 4);
+                w.SB(r.dx, bits);
+                w.SB(r.dy, bits);
+                w.SB(r.adx, bits);
+                w.SB(r.ady, bits);
             }
         }
-        w->UB(0, 6);  // end of shape
+        w.UB(0, 6);  // end of shape
     }
     return out;
 }

@@ -136,8 +136,6 @@ void Timeline::Enter(int frame, bool runActions)
 {
     if (frame < current_ || current_ < 0) {
         Rebuild(frame);
-        if (current_ < 0)
-            current_ = frame;
     } else {
         for (int i = current_ + 1; i <= frame; ++i) {
             Apply(definition_.frames[i], i);
