@@ -6,15 +6,19 @@
 #include "script/host/portable_hosts.h"
 #include "script/vm/conversions.h"
 #include "script/vm/engine.h"
+#include "base/file_system.h"
 #include "shell/mav_exception.h"
+#include "shell/profile_option_store_win.h"
 #include "shell/report_error.h"
 #include "shell/resources_win.h"
+#include "shell/stored_options.h"
 #include "shell/working_folder_win.h"
 
 #include <winsock2.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -109,12 +113,17 @@ void CScrApp::RunInstallHook(const char* moduleName)
         TestLog(std::string("install hook: ") + moduleName + ": " + outcome);
 }
 
+void CScrApp::ShowInvalidData()
+{
+    std::string caption = UserProfile().ProfileName();
+    std::replace(caption.begin(), caption.end(), '\\', ' ');
+    AppMessageBox(nullptr, "Invalid application data", caption, MB_OK | MB_ICONERROR);
+}
+
 bool CScrApp::ApplyIdentity()
 {
     if (!CheckIdentity(identityText_)) {
-        std::string caption = UserProfile().ProfileName();
-        std::replace(caption.begin(), caption.end(), '\\', ' ');
-        AppMessageBox(nullptr, "Invalid application data", caption, MB_OK | MB_ICONERROR);
+        ShowInvalidData();
         return false;
     }
     std::size_t slash = identityText_.find('/');
@@ -126,6 +135,51 @@ bool CScrApp::ApplyIdentity()
         UserProfile().SetProfileName(identityText_.substr(slash + 1));
     }
     return true;
+}
+
+bool CScrApp::LoadSettingsStep()
+{
+    Bytes packed, fingerprint;
+    try {
+        packed = LoadRawResource("ST", "VEXPAK");
+        fingerprint = LoadRawResource("CS", "VEXPAK");
+    } catch (const CException&) {
+        // A package without settings is as damaged as one without an identity.
+        ShowInvalidData();
+        return false;
+    }
+    ProfileOptionStore store(UserProfile());
+    SettingsSource source =
+        LoadSettings(settings_, store, packed, fingerprint, std::filesystem::path(Wide(WorkingFolder())));
+    if (TestLogActive()) {
+        const char* from = source == SettingsSource::Stored ? "stored" : source == SettingsSource::Packaged ? "packaged"
+                                                                                                            : "none";
+        TestLog(std::string("settings: ") + from + ": " + settings_.productName.value_or("") + " " +
+                settings_.version.value_or(""));
+    }
+    return true;
+}
+
+void CScrApp::LoadMoviesStep()
+{
+    try {
+        if (auto data = LoadPackedResource("ML", "VEXPAK", true)) {
+            wchar_t path[MAX_PATH + 1];
+            DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+            std::filesystem::path executable(std::wstring(path, n > MAX_PATH ? 0 : n));
+            movies_ = LoadMovieList(*data, std::filesystem::path(Wide(WorkingFolder())), executable.parent_path());
+        }
+    } catch (const CException& error) {
+        ReportError(error);  // no movie list: the list stays empty
+    }
+    if (TestLogActive()) {
+        for (const MovieEntry& entry : movies_.entries) {
+            std::error_code ec;
+            auto size = std::filesystem::file_size(entry.path, ec);
+            TestLog("movie: " + PathText(entry.path) + " (" + (ec ? std::string("missing") : std::to_string(size) + " bytes") +
+                    ")");
+        }
+    }
 }
 
 bool CScrApp::InitInstance()
@@ -151,6 +205,15 @@ bool CScrApp::InitInstance()
         return false;
     }
     TestLog("working folder: " + WorkingFolder());
+
+    settings_ = Settings();
+    movies_ = MovieList();
+    if (!LoadSettingsStep())
+        return false;
+    if (movies_.entries.empty())
+        LoadMoviesStep();
+    appData_ = AppData{&movies_, &settings_};
+
     // The settings dialog, the preview and the player window open here; until
     // they exist these modes end after the shared steps.
     return true;
@@ -158,7 +221,11 @@ bool CScrApp::InitInstance()
 
 int CScrApp::ExitInstance()
 {
-    if (!installHook_ && !setDefault_)
+    if (!installHook_ && !setDefault_) {
+        appData_ = AppData();
+        movies_ = MovieList();
+        settings_ = Settings();
         DeleteWorkingFolder();
+    }
     return CWinApp::ExitInstance();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/app_win.h"
+#include "shell/app_data.h"
 #include "shell/command_line.h"
 
 #include <string>
@@ -16,18 +17,27 @@ public:
     int ExitInstance() override;
 
     ScrMode Mode() const { return command_.mode; }
+    const AppData& Data() const { return appData_; }
 
 private:
     // The packaged "AfterInstall" or "BeforeUninst" module, run on a fresh
     // engine; every failure is quiet.
     void RunInstallHook(const char* moduleName);
     bool ApplyIdentity();
+    // The packaged settings, or the user's stored options when they belong to
+    // this package. False when the package carries no settings.
+    bool LoadSettingsStep();
+    void LoadMoviesStep();
+    void ShowInvalidData();
 
     std::vector<std::string> args_;
     ScrCommand command_;
     bool installHook_ = false;
     bool setDefault_ = false;
     std::string identityText_;
+    Settings settings_;
+    MovieList movies_;
+    AppData appData_;
 };
 
 // The application name: string resource 57344, the caption of the

@@ -1,5 +1,6 @@
 #include "shell/working_folder_win.h"
 
+#include "base/file_system.h"
 #include "framework/text_win.h"
 #include "shell/command_line.h"
 #include "shell/mav_exception.h"
@@ -9,7 +10,6 @@
 #include <objbase.h>
 
 #include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -56,8 +56,7 @@ void DeleteWorkingFolder()
 {
     if (workingFolder.empty())
         return;
-    // remove_all removes links themselves, never what they point to.
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(Wide(workingFolder)), ignored);
+    // Links and junctions inside are removed themselves, never followed.
+    DeleteFolderTree(std::filesystem::path(Wide(workingFolder)));
     workingFolder.clear();
 }

@@ -33,12 +33,14 @@ inline constexpr std::uint32_t kEngineOptimizerPasses = 0x78000;  // the four op
 
 struct EngineOptions {
     std::uint32_t stackSize = kDefaultStackSize;  // VM stack, in Values
-    std::uint32_t reserved = 2;
+    std::uint32_t reserved = 2;                   // kept for the record's layout; not read
     std::uint32_t userValue = 0;                  // non-zero also sets compile option bit 0
     std::uint32_t flags = 0x58200;
-    std::uint32_t reserved2[4] = {};
+    std::uint32_t reserved2[4] = {};              // kept for the record's layout; not read
     HostHook hook = nullptr;  // called with kHookAfterCollection
     void* hookData = nullptr;
+    // Two words the embedder may keep in the context for itself; the VM
+    // stores them and never reads them.
     std::uint32_t hostWord1 = 0;
     std::uint32_t hostWord2 = 0xFFFFFFFFu;
     // Registered after the standard classes, in order: the host classes the

@@ -7,7 +7,10 @@
 #include "script/vm/error.h"
 #include "shell/identity.h"
 #include "shell/sm_container.h"
+#include "framework/profile_win.h"
+#include "shell/settings_stream.h"
 #include "tools/scrpack/packager_win.h"
+#include "tools/scrpack/saver_build.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -71,17 +74,38 @@ protected:
     {
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Zelph Tests");
     }
 
-    // A packaged copy of the runtime; AfterInstall packaged when a source is given.
-    void Package(bool validIdentity, const char* afterInstall = nullptr)
+    // A packaged copy of the runtime made from a saver folder of the given
+    // version; AfterInstall packaged when a source is given. Without a valid
+    // identity only the identity is left out.
+    void Package(bool validIdentity, const char* afterInstall = nullptr, const char* version = "1.0")
     {
+        fs::path folder = dir_ / "saver";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(folder / "saver.ini") << "[identity]\ncompany = Zelph Tests\nproduct = Modes\n"
+                                            << "[texts]\nversion = " << version << "\n"
+                                            << "[movies]\nmovie = intro.swf\n";
+        std::ofstream(folder / "intro.swf", std::ios::binary) << std::string(1234, 'm');
+        BuiltSaver built = BuildSaver(folder);
         PackageJob job{SaverExe().u16string(), saver_.u16string(), {}};
-        if (validIdentity)
-            job.resources.push_back({u"VEXPAK", u"ID", MakeIdentity(u"Zelph Tests/Modes")});
+        for (auto& r : built.resources)
+            if (validIdentity || r.name != u"ID")
+                job.resources.push_back({r.type, r.name, r.data});
         if (afterInstall)
             job.resources.push_back({u"ZELPH", u"AFTERINSTALL", PackContainer(CompiledScript(afterInstall))});
         PackageExecutable(job);
+    }
+
+    // The stored options of the packaged screensaver.
+    static Profile UserProfile()
+    {
+        Profile profile;
+        profile.SetRegistryKey("Zelph Tests");
+        profile.SetProfileName("Modes");
+        return profile;
     }
 
     // Runs the packaged copy with the arguments; TMP and TEMP as given (empty: unset).
@@ -174,6 +198,53 @@ TEST_F(SaverModes, EachCommandLineTakesItsMode)
         }
         EXPECT_TRUE(Empty(tmp_)) << "the working folder is gone after exit";
     }
+}
+
+TEST_F(SaverModes, TheFirstRunStoresThePackagedSettingsAndLaterRunsUseThem)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Zelph Tests");
+    Package(true);
+    Started s = Start("/s", tmp_, temp_);
+    EXPECT_TRUE(s.Logged("settings: packaged: Modes 1.0")) << ::testing::PrintToString(s.log);
+    Profile profile = UserProfile();
+    auto crc = profile.GetBinary("SSettings", "crc");
+    auto options = profile.GetBinary("SSettings", "Options");
+    ASSERT_TRUE(crc && options);
+    EXPECT_EQ(crc->size(), 16u);
+    EXPECT_EQ(ParseSettingsStream(*options, Settings()).record.version, "1.0");
+
+    // The user's options win while the package is the same.
+    Settings mine;
+    mine.productName = "Modes";
+    mine.version = "mine";
+    Bytes stream = WriteSettingsStream(mine);
+    ASSERT_TRUE(profile.WriteBinary("SSettings", "Options", stream.data(), stream.size()));
+    s = Start("/s", tmp_, temp_);
+    EXPECT_TRUE(s.Logged("settings: stored: Modes mine")) << ::testing::PrintToString(s.log);
+
+    // A new package (another fingerprint) discards them and stores its own.
+    Package(true, nullptr, "2.0");
+    s = Start("/c", tmp_, temp_);
+    EXPECT_TRUE(s.Logged("settings: packaged: Modes 2.0")) << ::testing::PrintToString(s.log);
+    EXPECT_EQ(ParseSettingsStream(*profile.GetBinary("SSettings", "Options"), Settings()).record.version, "2.0");
+    EXPECT_NE(profile.GetBinary("SSettings", "crc"), crc);
+
+    // Options deleted under a matching fingerprint: the packaged ones again.
+    ASSERT_TRUE(profile.DeleteEntry("SSettings", "Options"));
+    s = Start("/s", tmp_, temp_);
+    EXPECT_TRUE(s.Logged("settings: packaged: Modes 2.0"));
+    EXPECT_TRUE(profile.GetBinary("SSettings", "Options"));
+    EXPECT_TRUE(Empty(tmp_));
+}
+
+TEST_F(SaverModes, PackagedMoviesAreWrittenIntoTheWorkingFolder)
+{
+    Package(true);
+    Started s = Start("/s", tmp_, temp_);
+    std::string folder = s.WorkingFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(s.Logged("movie: " + folder + "intro.swf (1234 bytes)")) << ::testing::PrintToString(s.log);
+    EXPECT_TRUE(Empty(tmp_)) << "and gone with it";
 }
 
 TEST_F(SaverModes, WithoutTmpTheWorkingFolderIsUnderTemp)

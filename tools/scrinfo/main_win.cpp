@@ -1,12 +1,16 @@
 // scrinfo: shows what a packaged screensaver carries, read through the same
 // functions the runtime uses. Without a file it inspects its own executable.
+#include "shell/attachment_archive.h"
 #include "shell/mav_exception.h"
 #include "shell/resources_win.h"
 #include "shell/sm_container.h"
+#include "tools/scrinfo/package_listing.h"
 
 #include <windows.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +33,8 @@ const char kUsage[] =
     "usage: scrinfo [FILE]\n"
     "       scrinfo --extract TYPE/NAME OUT [FILE]\n"
     "Lists the identity and the resources of the packaged screensaver FILE (default: this\n"
-    "executable). SM containers are unpacked and their CRC-32 compared; --extract writes\n"
+    "executable), the settings and the movie list field by field, and the attachments.\n"
+    "SM containers are unpacked and their CRC-32 compared; --extract writes\n"
     "one resource to OUT, unpacked when it is a container.\n"
     "Exit status: 0 success, 1 invalid identity or unreadable resource, 2 usage error.\n";
 
@@ -93,8 +98,40 @@ void Describe(HMODULE module, const ResourceName& r)
         bool crcOk = header && header->crc == ContainerCrc(data);
         std::printf("container, %zu bytes, %zu unpacked, CRC-32 %s\n", raw.size(), data.size(),
                     crcOk ? "ok" : "wrong");
+        // The settings and the movie list in the words of saver.ini.
+        if (r.type == "VEXPAK" && r.name == "ST")
+            std::fputs(ListSettings(data).c_str(), stdout);
+        else if (r.type == "VEXPAK" && r.name == "ML")
+            std::fputs(ListMovieList(data).c_str(), stdout);
     } catch (const CMavBaseException& e) {
         std::printf("container, %zu bytes, damaged: %s\n", raw.size(), e.Text().c_str());
+    }
+}
+
+// The attachment archive at the end of the file, entry by entry.
+void DescribeAttachments(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!in || ec) {
+        std::printf("attachments: unreadable\n");
+        return;
+    }
+    try {
+        auto entries = ListAttachments(in, size);
+        if (!entries) {
+            std::printf("attachments: none\n");
+            return;
+        }
+        std::printf("attachments: %zu entries\n", entries->size());
+        for (const AttachmentListing& e : *entries) {
+            std::u8string name = std::filesystem::path(e.path).u8string();
+            std::printf("  %s%s (%u bytes stored)\n", std::string(name.begin(), name.end()).c_str(),
+                        e.folder ? "\\" : "", static_cast<unsigned>(e.storedSize));
+        }
+    } catch (const CMavBaseException& e) {
+        std::printf("attachments: damaged: %s\n", e.Text().c_str());
     }
 }
 
@@ -162,5 +199,13 @@ int main(int argc, char** argv)
         std::printf("identity: invalid\n");
     for (const ResourceName& r : ListResources(module))
         Describe(module, r);
+    if (loaded) {
+        DescribeAttachments(std::filesystem::path(args[fileArg]));
+    } else {
+        wchar_t self[MAX_PATH + 1];
+        DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+        if (n > 0 && n <= MAX_PATH)
+            DescribeAttachments(std::filesystem::path(std::wstring(self, n)));
+    }
     return valid ? 0 : 1;
 }

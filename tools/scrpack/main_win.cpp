@@ -1,5 +1,7 @@
 // scrpack: makes a packaged screensaver from the generic runtime executable.
 #include "tools/scrpack/packager_win.h"
+#include "tools/scrpack/saver_build.h"
+#include "tools/scrpack/saver_ini.h"
 
 #include "shell/identity.h"
 #include "shell/mav_exception.h"
@@ -15,7 +17,14 @@
 namespace {
 
 const char kUsage[] =
-    "usage: scrpack [options] RUNTIME OUTPUT\n"
+    "usage: scrpack build [--runtime RUNTIME] DIR OUTPUT\n"
+    "       scrpack [options] RUNTIME OUTPUT\n"
+    "\n"
+    "build: packages the screensaver that the folder DIR describes in DIR\\saver.ini (see\n"
+    "the README) into OUTPUT, with every DIR\\scripts\\*.zps compiled as a ZELPH module named\n"
+    "after its file. RUNTIME is the generic runtime (default: saver.exe beside scrpack).\n"
+    "Nothing is written when anything is wrong.\n"
+    "\n"
     "Copies the runtime executable RUNTIME to OUTPUT and adds or replaces resources in it.\n"
     "\n"
     "  --id TEXT             the identity resource VEXPAK/ID for TEXT (\"Company/Product\"),\n"
@@ -92,6 +101,68 @@ PackageJob ParseArguments(const std::vector<std::u16string>& args, bool& help)
     return job;
 }
 
+std::u16string RuntimeBesideUs()
+{
+    wchar_t path[MAX_PATH + 1];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+    std::filesystem::path self(std::wstring(path, n > MAX_PATH ? 0 : n));
+    return (self.parent_path() / "saver.exe").u16string();
+}
+
+// scrpack build [--runtime RUNTIME] DIR OUTPUT: the output appears whole or not at all.
+int Build(const std::vector<std::u16string>& args)
+{
+    std::u16string runtime = RuntimeBesideUs();
+    std::vector<std::u16string> positional;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--runtime" && i + 1 < args.size())
+            runtime = args[++i];
+        else if (args[i] == u"-h" || args[i] == u"--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (args[i].size() > 1 && args[i][0] == u'-')
+            throw UsageError{"unknown option " + Utf8(args[i])};
+        else
+            positional.push_back(args[i]);
+    }
+    if (positional.size() != 2)
+        throw UsageError{"build expects DIR and OUTPUT"};
+    std::filesystem::path output(positional[1]);
+    BuiltSaver built;
+    try {
+        built = BuildSaver(std::filesystem::path(positional[0]));
+    } catch (const SaverIniError& e) {
+        std::fprintf(stderr, "scrpack: %s\n", e.what());
+        return 1;
+    } catch (const SaverBuildError& e) {
+        std::fprintf(stderr, "scrpack: %s\n", e.what());
+        return 1;
+    }
+    std::filesystem::path partial = output;
+    partial += ".partial";
+    PackageJob job{runtime, partial.u16string(), {}};
+    for (auto& r : built.resources)
+        job.resources.push_back({r.type, r.name, std::move(r.data)});
+    PackageExecutable(job);
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::app);
+        out.write(reinterpret_cast<const char*>(built.trailer.data()), static_cast<std::streamsize>(built.trailer.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            throw CMavBaseException("cannot append the attachments to " + Utf8(partial.u16string()));
+        }
+    }
+    if (!MoveFileExW(partial.c_str(), output.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        CMavBaseException system;
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        throw CMavBaseException("cannot write " + Utf8(output.u16string()) + ": " + system.Text());
+    }
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -100,6 +171,8 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 1; i < argc; ++i)
         args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
     try {
+        if (!args.empty() && args[0] == u"build")
+            return Build(args);
         bool help = false;
         PackageJob job = ParseArguments(args, help);
         if (help) {

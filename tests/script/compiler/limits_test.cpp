@@ -206,9 +206,13 @@ TEST_F(LimitsTest, ArgumentsAndArrayElementsAreNotBoundByAnOperand)
         // Around each multiple of the largest 8-bit drop, and well beyond it.
         for (int n : {125, 126, 253, 254, 1000}) {
             SCOPED_TRACE(std::string(c.what) + " " + std::to_string(n));
+            // A stack with room for the arguments and 64 values more, and 80
+            // runs: a drop one slot short fills it.
             NewContext();
-            // Repeated, so that a drop one slot short would fill the stack.
-            EXPECT_EQ(Run(c.source(n, 4200)), c.result(n));
+            ContextPtr tight(CreateContext(static_cast<std::uint32_t>(n) + 64, 0, false, StandardRegistrations()));
+            ctx = tight.get();
+            EXPECT_EQ(Run(c.source(n, 80)), c.result(n));
+            NewContext();  // before the tight context goes
         }
     }
 }
