@@ -64,7 +64,7 @@ std::shared_ptr<Timeline> Timeline::Create(Stage& stage, const TimelineDefinitio
                                            std::weak_ptr<Timeline> parent, std::uint16_t depth, int level)
 {
     std::shared_ptr<Timeline> timeline(new Timeline(stage, definition, std::move(parent), depth, level));
-    timeline->Enter(0, true);
+    timeline->Enter(0);
     return timeline;
 }
 
@@ -132,14 +132,16 @@ void Timeline::Rebuild(int frame)
     list_ = std::move(rebuilt);
 }
 
-void Timeline::Enter(int frame, bool runActions)
+// Shows a frame and queues its actions. Skipped frames queue only their init
+// actions, which define what later frames use.
+void Timeline::Enter(int frame)
 {
     if (frame < current_ || current_ < 0) {
         Rebuild(frame);
     } else {
         for (int i = current_ + 1; i <= frame; ++i) {
             Apply(definition_.frames[i], i);
-            if (i < frame && runActions)
+            if (i < frame)
                 for (const InitAction& init : definition_.frames[i].initActions)
                     if (stage_.initActionsRun.insert(init.spriteId).second)
                         stage_.queue.push_back({weak_from_this(), init.actions});
@@ -147,15 +149,14 @@ void Timeline::Enter(int frame, bool runActions)
     }
     current_ = frame;
     StartSprites();
-    if (runActions)
-        QueueActions(frame);
+    QueueActions(frame);
 }
 
 void Timeline::GotoFrame(int frame)
 {
     frame = std::clamp(frame, 0, TotalFrames() - 1);
     if (frame != current_)
-        Enter(frame, true);
+        Enter(frame);
 }
 
 bool Timeline::GotoLabel(const std::string& label)
@@ -198,11 +199,11 @@ void Timeline::Step(bool loop)
     if (!playing_)
         return;
     if (current_ + 1 < TotalFrames())
-        Enter(current_ + 1, true);
+        Enter(current_ + 1);
     else if (TotalFrames() == 1)
         return;  // a single frame is not entered again
     else if (loop)
-        Enter(0, true);
+        Enter(0);
     else
         playing_ = false;
 }

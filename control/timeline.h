@@ -105,7 +105,7 @@ public:
 private:
     Timeline(Stage& stage, const TimelineDefinition& definition, std::weak_ptr<Timeline> parent,
              std::uint16_t depth, int level);
-    void Enter(int frame, bool runActions);
+    void Enter(int frame);
     void Apply(const Frame& frame, int index);
     void Rebuild(int frame);
     void StartSprites();
