@@ -48,8 +48,8 @@ public:
     ActionBuilder& SetTarget(const std::string& target);
     // Any action without a payload, by its code.
     ActionBuilder& Op(std::uint8_t code);
-    // Any action with a payload, written as given (its length may lie only if
-    // the caller edits the bytes after Finish).
+    // Any action by its code: from 0x80 with its payload's length before it,
+    // below 0x80 followed by the bytes as given (for damaged blocks in tests).
     ActionBuilder& Raw(std::uint8_t code, const Bytes& payload);
 
     Label NewLabel();
