@@ -1,0 +1,66 @@
+// A shape character: its fill and line styles and its outline as paths of
+// straight and quadratic edges (DefineShape 1 to 4).
+#pragma once
+
+#include "base/byte_io.h"
+#include "control/geometry.h"
+
+#include <optional>
+#include <vector>
+
+namespace swf {
+
+enum class FillKind { kSolid, kLinearGradient, kRadialGradient, kFocalGradient, kBitmap };
+
+struct GradientStop {
+    std::uint8_t ratio = 0;
+    Color color;
+};
+
+struct FillStyle {
+    FillKind kind = FillKind::kSolid;
+    Color color;                       // solid
+    Matrix matrix;                     // gradient square (-16384..16384 twips) or bitmap
+    std::vector<GradientStop> stops;   // gradients
+    double focalPoint = 0;             // focal gradient, -1..1
+    std::uint16_t bitmapId = 0;        // bitmap fills, recorded but not drawn
+};
+
+struct LineStyle {
+    std::uint16_t width = 0;  // twips
+    Color color;
+};
+
+// One edge in shape coordinates (twips); a straight edge has its control point
+// at its midpoint.
+struct Edge {
+    std::int32_t x0 = 0, y0 = 0;
+    std::int32_t cx = 0, cy = 0;
+    std::int32_t x1 = 0, y1 = 0;
+    bool curved = false;
+};
+
+// A run of edges drawn with the same styles. Style numbers index the shape's
+// style tables from 1; 0 is none.
+struct Path {
+    std::uint32_t fill0 = 0, fill1 = 0, line = 0;
+    std::vector<Edge> edges;
+};
+
+struct Shape {
+    std::uint16_t id = 0;
+    Rect bounds;
+    std::vector<FillStyle> fills;
+    std::vector<LineStyle> lines;
+    std::vector<Path> paths;
+};
+
+// Limits on what one shape may hold; a shape past them is refused.
+inline constexpr std::size_t kMaxShapeEdges = 1u << 20;
+inline constexpr std::size_t kMaxGradientStops = 15;
+
+// Reads the body of a DefineShape tag of the given version (1 to 4). Nothing
+// when the records are damaged.
+std::optional<Shape> ReadShape(ByteView body, int version);
+
+} // namespace swf
