@@ -275,6 +275,95 @@ TEST_F(SaverModes, InstallHooksRunThePackagedScriptQuietly)
         EXPECT_EQ(line.rfind("message box", 0), std::string::npos) << line;
 }
 
+// The first top-level window of the process, waited for up to ten seconds.
+HWND WaitForWindowOf(DWORD processId)
+{
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{processId, nullptr};
+    for (int i = 0; i < 100 && !search.found; ++i) {
+        EnumWindows(
+            [](HWND hwnd, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(hwnd, &pid);
+                if (pid == s->pid && IsWindowVisible(hwnd)) {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (!search.found)
+            Sleep(100);
+    }
+    return search.found;
+}
+
+// The window's picture as a bitmap file, kept as an artefact of the run.
+void SaveScreenshot(HWND hwnd, const fs::path& file)
+{
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    DWORD rowBytes = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof header + sizeof info.bmiHeader;
+    header.bfSize = header.bfOffBits + rowBytes * static_cast<DWORD>(h);
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(rowBytes) * h);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+// Without the test log, a person sees the message box; answering it ends the
+// program.
+TEST_F(SaverModes, ThePersonSeesInvalidApplicationDataAndEndsItWithOk)
+{
+    Package(false);
+    std::wstring commandLine = L"\"" + saver_.wstring() + L"\" /s";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               dir_.wstring().c_str(), &si, &pi));
+    KernelHandle process(pi.hProcess), thread(pi.hThread);
+    HWND box = WaitForWindowOf(pi.dwProcessId);
+    ASSERT_TRUE(box) << "no message box";
+    wchar_t caption[64] = {};
+    GetWindowTextW(box, caption, 64);
+    EXPECT_EQ(std::wstring(caption), L"Test.INI");
+    wchar_t text[64] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 64);  // the message box's text control
+    EXPECT_EQ(std::wstring(text), L"Invalid application data");
+    fs::create_directories(ZELPH_SCREENSHOTS);
+    SaveScreenshot(box, fs::path(ZELPH_SCREENSHOTS) / "invalid-application-data.bmp");
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_EQ(WaitForSingleObject(process.Get(), 10000), WAIT_OBJECT_0) << "still running after OK";
+    DWORD code = 1;
+    GetExitCodeProcess(process.Get(), &code);
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(Empty(tmp_) && Empty(temp_));
+}
+
 TEST_F(SaverModes, ADamagedIdentityIsInvalidApplicationData)
 {
     Package(false);
