@@ -23,7 +23,12 @@ protected:
         profile.SetRegistryKey("Zelph Framework Tests");
         profile.SetProfileName(std::string("Profile ") + std::to_string(GetCurrentProcessId()));
     }
-    ~ProfileTest() override { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Zelph Framework Tests"); }
+    // Only this process's profile: tests run side by side.
+    ~ProfileTest() override
+    {
+        std::wstring key = L"Software\\Zelph Framework Tests\\Profile " + std::to_wstring(GetCurrentProcessId());
+        RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+    }
     Profile profile;
 };
 

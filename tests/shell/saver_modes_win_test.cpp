@@ -69,12 +69,16 @@ protected:
         fs::create_directories(tmp_ = dir_ / "tmp");
         fs::create_directories(temp_ = dir_ / "temp");
         saver_ = dir_ / "Test.scr";
+        // Each test's package has a product (and so a registry key) of its own:
+        // tests that run at the same time never share stored options.
+        product_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        RegDeleteTreeW(HKEY_CURRENT_USER, Wide("Software\\Zelph Tests\\" + product_).c_str());
     }
     void TearDown() override
     {
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Zelph Tests");
+        RegDeleteTreeW(HKEY_CURRENT_USER, Wide("Software\\Zelph Tests\\" + product_).c_str());
     }
 
     // A packaged copy of the runtime made from a saver folder of the given
@@ -85,7 +89,7 @@ protected:
         fs::path folder = dir_ / "saver";
         fs::remove_all(folder);
         fs::create_directories(folder);
-        std::ofstream(folder / "saver.ini") << "[identity]\ncompany = Zelph Tests\nproduct = Modes\n"
+        std::ofstream(folder / "saver.ini") << "[identity]\ncompany = Zelph Tests\nproduct = " << product_ << "\n"
                                             << "[texts]\nversion = " << version << "\n"
                                             << "[movies]\nmovie = intro.swf\n";
         std::ofstream(folder / "intro.swf", std::ios::binary) << std::string(1234, 'm');
@@ -100,11 +104,11 @@ protected:
     }
 
     // The stored options of the packaged screensaver.
-    static Profile UserProfile()
+    Profile UserProfile() const
     {
         Profile profile;
         profile.SetRegistryKey("Zelph Tests");
-        profile.SetProfileName("Modes");
+        profile.SetProfileName(product_);
         return profile;
     }
 
@@ -160,6 +164,7 @@ protected:
     static bool Empty(const fs::path& folder) { return fs::is_empty(folder); }
 
     fs::path dir_, tmp_, temp_, saver_;
+    std::string product_;
 };
 
 TEST_F(SaverModes, EachCommandLineTakesItsMode)
@@ -202,10 +207,9 @@ TEST_F(SaverModes, EachCommandLineTakesItsMode)
 
 TEST_F(SaverModes, TheFirstRunStoresThePackagedSettingsAndLaterRunsUseThem)
 {
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Zelph Tests");
     Package(true);
     Started s = Start("/s", tmp_, temp_);
-    EXPECT_TRUE(s.Logged("settings: packaged: Modes 1.0")) << ::testing::PrintToString(s.log);
+    EXPECT_TRUE(s.Logged("settings: packaged: " + product_ + " 1.0")) << ::testing::PrintToString(s.log);
     Profile profile = UserProfile();
     auto crc = profile.GetBinary("SSettings", "crc");
     auto options = profile.GetBinary("SSettings", "Options");
@@ -215,24 +219,24 @@ TEST_F(SaverModes, TheFirstRunStoresThePackagedSettingsAndLaterRunsUseThem)
 
     // The user's options win while the package is the same.
     Settings mine;
-    mine.productName = "Modes";
+    mine.productName = product_;
     mine.version = "mine";
     Bytes stream = WriteSettingsStream(mine);
     ASSERT_TRUE(profile.WriteBinary("SSettings", "Options", stream.data(), stream.size()));
     s = Start("/s", tmp_, temp_);
-    EXPECT_TRUE(s.Logged("settings: stored: Modes mine")) << ::testing::PrintToString(s.log);
+    EXPECT_TRUE(s.Logged("settings: stored: " + product_ + " mine")) << ::testing::PrintToString(s.log);
 
     // A new package (another fingerprint) discards them and stores its own.
     Package(true, nullptr, "2.0");
     s = Start("/c", tmp_, temp_);
-    EXPECT_TRUE(s.Logged("settings: packaged: Modes 2.0")) << ::testing::PrintToString(s.log);
+    EXPECT_TRUE(s.Logged("settings: packaged: " + product_ + " 2.0")) << ::testing::PrintToString(s.log);
     EXPECT_EQ(ParseSettingsStream(*profile.GetBinary("SSettings", "Options"), Settings()).record.version, "2.0");
     EXPECT_NE(profile.GetBinary("SSettings", "crc"), crc);
 
     // Options deleted under a matching fingerprint: the packaged ones again.
     ASSERT_TRUE(profile.DeleteEntry("SSettings", "Options"));
     s = Start("/s", tmp_, temp_);
-    EXPECT_TRUE(s.Logged("settings: packaged: Modes 2.0"));
+    EXPECT_TRUE(s.Logged("settings: packaged: " + product_ + " 2.0"));
     EXPECT_TRUE(profile.GetBinary("SSettings", "Options"));
     EXPECT_TRUE(Empty(tmp_));
 }
