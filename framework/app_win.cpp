@@ -88,3 +88,10 @@ HWND AppMainWindow()
 {
     return current ? current->MainWindow() : nullptr;
 }
+
+std::filesystem::path ExecutablePath()
+{
+    wchar_t path[MAX_PATH + 1];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+    return n > 0 && n <= MAX_PATH ? std::filesystem::path(std::wstring(path, n)) : std::filesystem::path();
+}

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 
 class CWinApp {
@@ -53,3 +54,6 @@ private:
 
 // The main window of the current application object, or null.
 HWND AppMainWindow();
+
+// The running executable's full path; empty when it does not fit a path.
+std::filesystem::path ExecutablePath();

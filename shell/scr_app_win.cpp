@@ -41,13 +41,7 @@ const char* ModeName(ScrMode mode)
 // The executable's file name without folder and extension, then ".INI".
 std::string DefaultProfileName()
 {
-    wchar_t path[MAX_PATH + 1];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-    std::wstring name(path, n > MAX_PATH ? 0 : n);
-    name = name.substr(name.find_last_of(L"\\/") == std::wstring::npos ? 0 : name.find_last_of(L"\\/") + 1);
-    if (auto dot = name.find_last_of(L'.'); dot != std::wstring::npos)
-        name.resize(dot);
-    return Ansi(name) + ".INI";
+    return Ansi(ExecutablePath().stem().wstring()) + ".INI";
 }
 
 // Windows Sockets 1.1 for the scope.
@@ -164,10 +158,7 @@ void CScrApp::LoadMoviesStep()
 {
     try {
         if (auto data = LoadPackedResource("ML", "VEXPAK", true)) {
-            wchar_t path[MAX_PATH + 1];
-            DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-            std::filesystem::path executable(std::wstring(path, n > MAX_PATH ? 0 : n));
-            movies_ = LoadMovieList(*data, std::filesystem::path(Wide(WorkingFolder())), executable.parent_path());
+            movies_ = LoadMovieList(*data, std::filesystem::path(Wide(WorkingFolder())), ExecutablePath().parent_path());
         }
     } catch (const CException& error) {
         ReportError(error);  // no movie list: the list stays empty

@@ -1,5 +1,6 @@
 // scrinfo: shows what a packaged screensaver carries, read through the same
 // functions the runtime uses. Without a file it inspects its own executable.
+#include "framework/app_win.h"
 #include "shell/attachment_archive.h"
 #include "shell/mav_exception.h"
 #include "shell/resources_win.h"
@@ -201,11 +202,8 @@ int main(int argc, char** argv)
         Describe(module, r);
     if (loaded) {
         DescribeAttachments(std::filesystem::path(args[fileArg]));
-    } else {
-        wchar_t self[MAX_PATH + 1];
-        DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-        if (n > 0 && n <= MAX_PATH)
-            DescribeAttachments(std::filesystem::path(std::wstring(self, n)));
+    } else if (std::filesystem::path self = ExecutablePath(); !self.empty()) {
+        DescribeAttachments(self);
     }
     return valid ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 // scrpack: makes a packaged screensaver from the generic runtime executable.
+#include "framework/app_win.h"
 #include "tools/scrpack/packager_win.h"
 #include "tools/scrpack/saver_build.h"
 #include "tools/scrpack/saver_ini.h"
@@ -103,10 +104,7 @@ PackageJob ParseArguments(const std::vector<std::u16string>& args, bool& help)
 
 std::u16string RuntimeBesideUs()
 {
-    wchar_t path[MAX_PATH + 1];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-    std::filesystem::path self(std::wstring(path, n > MAX_PATH ? 0 : n));
-    return (self.parent_path() / "saver.exe").u16string();
+    return (ExecutablePath().parent_path() / "saver.exe").u16string();
 }
 
 // scrpack build [--runtime RUNTIME] DIR OUTPUT: the output appears whole or not at all.
