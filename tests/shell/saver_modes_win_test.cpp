@@ -279,26 +279,29 @@ TEST_F(SaverModes, InstallHooksRunThePackagedScriptQuietly)
         EXPECT_EQ(line.rfind("message box", 0), std::string::npos) << line;
 }
 
-// The first top-level window of the process, waited for up to ten seconds.
+struct WindowSearch {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK MatchProcessWindow(HWND hwnd, LPARAM param)
+{
+    auto* s = reinterpret_cast<WindowSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == s->pid && IsWindowVisible(hwnd)) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The first visible top-level window of the process, waited for up to ten seconds.
 HWND WaitForWindowOf(DWORD processId)
 {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search{processId, nullptr};
+    WindowSearch search{processId, nullptr};
     for (int i = 0; i < 100 && !search.found; ++i) {
-        EnumWindows(
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(hwnd, &pid);
-                if (pid == s->pid && IsWindowVisible(hwnd)) {
-                    s->found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
         if (!search.found)
             Sleep(100);
     }
