@@ -3,6 +3,8 @@
 // never throws; it writes only below
 // "_extra" in the working folder, never a link and never a temporary file left
 // behind, and what it returns exists.
+#include "tests/fuzz/scratch_folder.h"
+
 #include "shell/attachment_archive.h"
 #include "shell/mav_exception.h"
 
@@ -22,17 +24,6 @@ const std::u16string_view kRequests[] = {
     u"a.txt", u"dir", u"dir/b.txt", u"DIR\\SUB", u"dir\\sub\\c.bin", u"missing", u"x",
 };
 
-// A working folder that exists only while one input runs (libFuzzer may end
-// the process without running destructors).
-struct ScratchFolder {
-    fs::path path = fs::temp_directory_path() / ("zelph_fuzz_attachments_" + std::to_string(std::random_device()()));
-    ScratchFolder() { fs::create_directories(path); }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 } // namespace
 
@@ -52,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const CMavBaseException&) {
     }
-    ScratchFolder working;
+    ScratchFolder working("zelph_fuzz_attachments_");
     fs::path result = ExtractAttachment(executable, size - 1, "/nonexistent/executable/folder", working.path, request);
     if (!result.empty() && !fs::exists(result))
         std::abort();

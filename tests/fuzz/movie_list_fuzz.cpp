@@ -2,6 +2,8 @@
 // CMavBaseException; every name that parses is one plain name, and loading a
 // list writes only plain files directly in the working folder or its
 // "Plug_Ins" folder.
+#include "tests/fuzz/scratch_folder.h"
+
 #include "shell/file_name_rules.h"
 #include "shell/mav_exception.h"
 #include "shell/movie_list.h"
@@ -15,17 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A working folder that exists only while one input runs (libFuzzer may end
-// the process without running destructors).
-struct ScratchFolder {
-    fs::path path = fs::temp_directory_path() / ("zelph_fuzz_movies_" + std::to_string(std::random_device()()));
-    ScratchFolder() { fs::create_directories(path); }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 void CheckFolder(const fs::path& folder, bool plugInsAllowed)
 {
@@ -55,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!IsPlainName(item.name))
             std::abort();
 
-    ScratchFolder working;
+    ScratchFolder working("zelph_fuzz_movies_");
     MovieList list = LoadMovieList(input, working.path, "/nonexistent/executable/folder");
     if (list.entries.size() > parsed.items.size())
         std::abort();

@@ -2,6 +2,8 @@
 // CMavBaseException; what parses must write back to a stream that parses to the
 // same record, and its files must land as plain files directly in the working
 // folder.
+#include "tests/fuzz/scratch_folder.h"
+
 #include "shell/mav_exception.h"
 #include "shell/settings_stream.h"
 
@@ -11,22 +13,6 @@
 #include <string>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// A working folder that exists only while one input runs (libFuzzer may end
-// the process without running destructors).
-struct ScratchFolder {
-    fs::path path = fs::temp_directory_path() / ("zelph_fuzz_settings_" + std::to_string(std::random_device()()));
-    ScratchFolder() { fs::create_directories(path); }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -41,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     if (!parsed.files.empty()) {
-        ScratchFolder working;
+        ScratchFolder working("zelph_fuzz_settings_");
         Settings record;
         try {
             ReadSettingsStream(record, input, working.path);
