@@ -2,6 +2,8 @@
 // to ASCII case.
 #pragma once
 
+#include "base/ascii_case.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -10,13 +12,12 @@ namespace swf {
 
 inline char LowerAscii(char c)
 {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return AsciiLower(c);
 }
 
 inline bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+    return EqualsIgnoringAsciiCase(a, b);
 }
 
 inline bool StartsWithNoCase(std::string_view text, std::string_view prefix)

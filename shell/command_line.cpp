@@ -1,34 +1,17 @@
 #include "shell/command_line.h"
 
+#include "base/ascii_case.h"
+
 #include <charconv>
-
-namespace {
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
-
-} // namespace
 
 bool MatchSwitch(std::string_view argument, std::string_view name)
 {
     if (!argument.empty() && (argument[0] == '-' || argument[0] == '/'))
         argument.remove_prefix(1);
-    if (EqualNoCase(argument, name))
+    if (EqualsIgnoringAsciiCase(argument, name))
         return true;
     if (name.size() < argument.size() && name.size() < 255)
-        return EqualNoCase(argument.substr(0, name.size()), name);
+        return EqualsIgnoringAsciiCase(argument.substr(0, name.size()), name);
     return false;
 }
 
@@ -40,11 +23,11 @@ ScrCommand ParseScrCommandLine(const std::vector<std::string>& args)
         return command;
     }
     const std::string& first = args[0];
-    if (EqualNoCase(first, "/AfterInstall"))
+    if (EqualsIgnoringAsciiCase(first, "/AfterInstall"))
         command.mode = ScrMode::kAfterInstall;
-    else if (EqualNoCase(first, "/BeforeUninst"))
+    else if (EqualsIgnoringAsciiCase(first, "/BeforeUninst"))
         command.mode = ScrMode::kBeforeUninst;
-    else if (EqualNoCase(first, "-setdefault"))
+    else if (EqualsIgnoringAsciiCase(first, "-setdefault"))
         command.mode = ScrMode::kSetDefault;
     else if (MatchSwitch(first, "c"))
         command.mode = ScrMode::kSettings;

@@ -6,11 +6,6 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 255;
 
-char16_t FoldAscii(char16_t c)
-{
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
 bool IsDigitOrSuperscript(char16_t c)
 {
     return (c >= u'0' && c <= u'9') || c == u'\u00B9' || c == u'\u00B2' || c == u'\u00B3';
@@ -41,15 +36,6 @@ bool IsSeparator(char16_t c)
 
 } // namespace
 
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
-    return true;
-}
 
 bool IsPlainName(std::u16string_view name)
 {

@@ -3,6 +3,8 @@
 // the same file on every target; anything else is damage, never a path.
 #pragma once
 
+#include "base/ascii_case.h"
+
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -26,6 +28,3 @@ bool FitsPathLimit(const std::filesystem::path& path);
 // a plain name (which rules out drive letters, "." and "..").
 std::optional<std::vector<std::u16string>> SplitRelativePath(std::u16string_view path);
 
-// Equality with A-Z and a-z folded together and nothing else, whatever the
-// locale.
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);

@@ -1,20 +1,12 @@
 #include "shell/hot_key_text.h"
 
-namespace {
+#include "base/ascii_case.h"
 
-char Upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+namespace {
 
 bool Is(std::string_view part, std::string_view name)
 {
-    if (part.size() != name.size())
-        return false;
-    for (std::size_t i = 0; i < part.size(); ++i)
-        if (Upper(part[i]) != Upper(name[i]))
-            return false;
-    return true;
+    return EqualsIgnoringAsciiCase(part, name);
 }
 
 } // namespace
@@ -39,12 +31,12 @@ HotKey ParseHotKeyText(std::string_view text)
             hotKey.modifiers |= 0x08;
         } else if (part.size() == 5 && Is(part.substr(0, 4), "num ") && part[4] >= '0' && part[4] <= '9') {
             hotKey.key = static_cast<std::uint16_t>(0x60 + (part[4] - '0'));
-        } else if ((part.size() == 2 || part.size() == 3) && Upper(part[0]) == 'F' && part[1] >= '1' &&
+        } else if ((part.size() == 2 || part.size() == 3) && AsciiUpper(part[0]) == 'F' && part[1] >= '1' &&
                    part[1] <= '9' && (part.size() == 2 || (part[1] == '1' && part[2] >= '0' && part[2] <= '2'))) {
             int n = part.size() == 2 ? part[1] - '0' : 10 + (part[2] - '0');
             hotKey.key = static_cast<std::uint16_t>(0x70 + n - 1);
         } else {
-            hotKey.key = static_cast<std::uint8_t>(Upper(part[0]));
+            hotKey.key = static_cast<std::uint8_t>(AsciiUpper(part[0]));
         }
     }
     return hotKey;

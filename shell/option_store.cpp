@@ -1,13 +1,14 @@
 #include "shell/option_store.h"
 
+#include "base/ascii_case.h"
+
 namespace {
 
 std::string FoldAscii(std::string_view text)
 {
     std::string folded(text);
     for (char& c : folded)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = AsciiUpper(c);
     return folded;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/scrpack/saver_build.h"
 
+#include "base/ascii_case.h"
 #include "base/file_system.h"
 #include "base/package_digest.h"
 #include "script/vm/engine.h"
@@ -43,9 +44,8 @@ std::u16string ModuleName(const fs::path& script)
     if (stem.empty())
         throw SaverBuildError("scripts/" + Utf8(script.filename()) + ": a script needs a name");
     for (char16_t& c : stem) {
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
-        else if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'))
+        c = AsciiUpper(c);
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'))
             throw SaverBuildError("scripts/" + Utf8(script.filename()) +
                                   ": a script's name holds only letters, digits and _");
     }

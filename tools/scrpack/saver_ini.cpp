@@ -1,6 +1,7 @@
 #include "tools/scrpack/saver_ini.h"
 
 #include "base/ansi_text.h"
+#include "base/ascii_case.h"
 #include "shell/file_name_rules.h"
 #include "shell/hot_key_text.h"
 
@@ -20,8 +21,7 @@ std::string Lower(std::string_view s)
 {
     std::string out(s);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = AsciiLower(c);
     return out;
 }
 

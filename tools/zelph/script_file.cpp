@@ -1,5 +1,6 @@
 #include "tools/zelph/script_file.h"
 
+#include "base/ascii_case.h"
 #include "script/compiler/stream.h"
 #include "script/vm/module.h"
 
@@ -36,14 +37,7 @@ bool EndsWithNoCase(const std::string& path, std::string_view extension)
 {
     if (path.size() < extension.size())
         return false;
-    for (std::size_t i = 0, at = path.size() - extension.size(); i < extension.size(); ++i) {
-        char c = path[at + i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != extension[i])
-            return false;
-    }
-    return true;
+    return EqualsIgnoringAsciiCase(std::string_view(path).substr(path.size() - extension.size()), extension);
 }
 
 // Where the module starts: after a "#" line; size() when the "#" line never ends.
