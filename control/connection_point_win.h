@@ -6,6 +6,7 @@
 #include "framework/com_win.h"
 
 #include <ocidl.h>
+#include <olectl.h>
 
 #include <vector>
 
