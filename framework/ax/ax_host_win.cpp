@@ -28,9 +28,12 @@ AxHost::~AxHost()
 
 bool AxHost::CreateControl(REFCLSID clsid, const std::wstring& controlFile, HRESULT* error)
 {
-    HRESULT hr = Activate(clsid, controlFile);
-    if (FAILED(hr))
-        DestroyControl();
+    HRESULT hr = E_UNEXPECTED;  // no window, or a control already there: it stays
+    if (Handle() && !control_) {
+        hr = Activate(clsid, controlFile);
+        if (FAILED(hr))
+            DestroyControl();
+    }
     if (error)
         *error = hr;
     return SUCCEEDED(hr);
@@ -38,8 +41,6 @@ bool AxHost::CreateControl(REFCLSID clsid, const std::wstring& controlFile, HRES
 
 HRESULT AxHost::Activate(REFCLSID clsid, const std::wstring& controlFile)
 {
-    if (!Handle() || control_)
-        return E_UNEXPECTED;
     HRESULT hr;
     if (controlFile.empty()) {
         hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, control_.PutVoid());
