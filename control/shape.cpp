@@ -158,6 +158,7 @@ std::optional<Shape> ReadShape(ByteView body, int version)
                 path.line = lineNumber(in.UB(lineBits));
             if ((flags & 0x10) && version >= 2) {
                 ReadStyles(in, version, shape, fillBase, lineBase, fillCount, lineCount);
+                shape.laterTables.push_back({fillBase + 1, lineBase + 1});
                 fillBits = static_cast<int>(in.UB(4));
                 lineBits = static_cast<int>(in.UB(4));
                 path.fill0 = path.fill1 = path.line = 0;

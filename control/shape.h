@@ -53,6 +53,13 @@ struct Shape {
     std::vector<FillStyle> fills;
     std::vector<LineStyle> lines;
     std::vector<Path> paths;
+    // Where each style table read after the first begins: the numbers of its
+    // first fill and first line. A table's lines paint over its own fills and
+    // under the next table's.
+    struct StyleTable {
+        std::uint32_t firstFill = 1, firstLine = 1;
+    };
+    std::vector<StyleTable> laterTables;
 };
 
 // Limits on what one shape may hold; a shape past them is refused.

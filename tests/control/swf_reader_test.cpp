@@ -211,6 +211,11 @@ TEST(ShapeReader, WriterShapesReadBack)
             EXPECT_EQ(shape->paths[2].fill1, 3u);
             EXPECT_EQ(shape->fills[2].kind, FillKind::kRadialGradient);
             EXPECT_EQ(shape->fills[2].stops.size(), 3u);
+            ASSERT_EQ(shape->laterTables.size(), 1u);
+            EXPECT_EQ(shape->laterTables[0].firstFill, 3u);
+            EXPECT_EQ(shape->laterTables[0].firstLine, 2u);
+        } else {
+            EXPECT_TRUE(shape->laterTables.empty());
         }
     }
 }

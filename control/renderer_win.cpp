@@ -1,0 +1,405 @@
+#include "control/renderer_win.h"
+
+#include "control/fill_contours.h"
+#include "framework/gdi_win.h"
+
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace swf {
+
+namespace {
+
+namespace gp = Gdiplus;
+
+// The gradient square spans -16384..16384 twips before the fill's matrix.
+constexpr float kGradientHalf = 16384;
+// A gradient brush spans this many gradient squares, the part outside the
+// square painted in the end colours: the movie pads gradients, GDI+ would
+// repeat a linear one and leave a radial one's outside unpainted.
+constexpr float kGradientPad = 64;
+// Radial gradients are drawn from an image of this many pixels a side.
+constexpr int kRadialImageSize = 256;
+
+gp::Color ToGdiplus(Color c)
+{
+    return gp::Color(c.a, c.r, c.g, c.b);
+}
+
+gp::Matrix ToGdiplus(const Matrix& m)
+{
+    return gp::Matrix(static_cast<gp::REAL>(m.a), static_cast<gp::REAL>(m.b), static_cast<gp::REAL>(m.c),
+                      static_cast<gp::REAL>(m.d), static_cast<gp::REAL>(m.tx), static_cast<gp::REAL>(m.ty));
+}
+
+bool SameTransform(const ColorTransform& x, const ColorTransform& y)
+{
+    return std::equal(x.mul, x.mul + 4, y.mul) && std::equal(x.add, x.add + 4, y.add);
+}
+
+// The contours as one GraphicsPath: curves become cubic Béziers. Fill contours
+// are closed; a stroke run only when it comes back to its start.
+std::unique_ptr<gp::GraphicsPath> MakePath(const std::vector<Contour>& contours, bool fill)
+{
+    std::vector<gp::PointF> points;
+    std::vector<BYTE> types;
+    auto add = [&](double x, double y, BYTE type) {
+        points.emplace_back(static_cast<gp::REAL>(x), static_cast<gp::REAL>(y));
+        types.push_back(type);
+    };
+    for (const Contour& contour : contours) {
+        add(contour.front().x0, contour.front().y0, gp::PathPointTypeStart);
+        for (const Edge& e : contour) {
+            if (e.curved) {
+                add(e.x0 + 2.0 / 3 * (e.cx - e.x0), e.y0 + 2.0 / 3 * (e.cy - e.y0), gp::PathPointTypeBezier);
+                add(e.x1 + 2.0 / 3 * (e.cx - e.x1), e.y1 + 2.0 / 3 * (e.cy - e.y1), gp::PathPointTypeBezier);
+                add(e.x1, e.y1, gp::PathPointTypeBezier);
+            } else {
+                add(e.x1, e.y1, gp::PathPointTypeLine);
+            }
+        }
+        bool closed = contour.back().x1 == contour.front().x0 && contour.back().y1 == contour.front().y0;
+        if (fill || closed)
+            types.back() |= gp::PathPointTypeCloseSubpath;
+    }
+    return std::make_unique<gp::GraphicsPath>(points.data(), types.data(), static_cast<INT>(points.size()),
+                                              gp::FillModeAlternate);
+}
+
+// The stops sorted by ratio, each colour through the transform.
+std::vector<GradientStop> SortedStops(const FillStyle& fill, const ColorTransform& cx)
+{
+    std::vector<GradientStop> stops = fill.stops;
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const GradientStop& x, const GradientStop& y) { return x.ratio < y.ratio; });
+    for (GradientStop& s : stops)
+        s.color = cx.Apply(s.color);
+    return stops;
+}
+
+// The gradient's colour at each ratio 0..255, padded with the end colours.
+std::array<Color, 256> Ramp(const std::vector<GradientStop>& stops)
+{
+    std::array<Color, 256> ramp;
+    std::size_t next = 0;
+    for (int r = 0; r < 256; ++r) {
+        while (next < stops.size() && stops[next].ratio < r)
+            ++next;
+        if (next == 0) {
+            ramp[r] = stops.front().color;
+        } else if (next == stops.size()) {
+            ramp[r] = stops.back().color;
+        } else {
+            const GradientStop& a = stops[next - 1];
+            const GradientStop& b = stops[next];
+            double t = b.ratio == a.ratio ? 1 : double(r - a.ratio) / (b.ratio - a.ratio);
+            auto mix = [t](std::uint8_t x, std::uint8_t y) {
+                return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
+            };
+            ramp[r] = {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+                       mix(a.color.a, b.color.a)};
+        }
+    }
+    return ramp;
+}
+
+// Linear: along x of the gradient square, the brush's line padded on both
+// sides (GDI+ would repeat the gradient past its ends).
+std::unique_ptr<gp::Brush> LinearBrush(const FillStyle& fill, const std::vector<GradientStop>& stops)
+{
+    const float outer = kGradientHalf * kGradientPad;
+    std::vector<gp::Color> colors{ToGdiplus(stops.front().color)};
+    std::vector<gp::REAL> positions{0};
+    for (const GradientStop& s : stops) {
+        colors.push_back(ToGdiplus(s.color));
+        positions.push_back((kGradientPad - 1) / (2 * kGradientPad) + s.ratio / 255.0f / kGradientPad);
+    }
+    colors.push_back(ToGdiplus(stops.back().color));
+    positions.push_back(1);
+    auto brush = std::make_unique<gp::LinearGradientBrush>(gp::PointF(-outer, 0), gp::PointF(outer, 0),
+                                                           colors.front(), colors.back());
+    brush->SetInterpolationColors(colors.data(), positions.data(), static_cast<INT>(colors.size()));
+    gp::Matrix matrix = ToGdiplus(fill.matrix);
+    brush->SetTransform(&matrix);
+    return brush;
+}
+
+// Radial (focal gradients drawn as radial ones, centred): an image of the
+// gradient square, drawn through the fill's matrix. GDI+'s path gradients
+// would do, but Wine's ignore their colours and transform.
+std::unique_ptr<gp::Brush> RadialBrush(const FillStyle& fill, const std::vector<GradientStop>& stops)
+{
+    const std::array<Color, 256> ramp = Ramp(stops);
+    gp::Bitmap image(kRadialImageSize, kRadialImageSize, PixelFormat32bppARGB);
+    gp::Rect all(0, 0, kRadialImageSize, kRadialImageSize);
+    gp::BitmapData data;
+    if (image.LockBits(&all, gp::ImageLockModeWrite, PixelFormat32bppARGB, &data) != gp::Ok)
+        return nullptr;
+    const double half = kRadialImageSize / 2.0;
+    for (int y = 0; y < kRadialImageSize; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(data.Scan0) + y * data.Stride);
+        for (int x = 0; x < kRadialImageSize; ++x) {
+            double dx = (x + 0.5 - half) / half, dy = (y + 0.5 - half) / half;
+            double ratio = std::min(std::sqrt(dx * dx + dy * dy), 1.0) * 255;
+            const Color& c = ramp[static_cast<std::size_t>(std::lround(ratio))];
+            row[x] = std::uint32_t(c.a) << 24 | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+        }
+    }
+    image.UnlockBits(&data);
+    // Mirrored tiles: the square's border samples blend with themselves, not
+    // with transparency; outside the square the pad colour is drawn instead.
+    auto brush = std::make_unique<gp::TextureBrush>(&image, gp::WrapModeTileFlipXY);
+    gp::Matrix matrix = ToGdiplus(fill.matrix);
+    matrix.Translate(-kGradientHalf, -kGradientHalf, gp::MatrixOrderPrepend);
+    matrix.Scale(2 * kGradientHalf / kRadialImageSize, 2 * kGradientHalf / kRadialImageSize, gp::MatrixOrderPrepend);
+    brush->SetTransform(&matrix);
+    return brush;
+}
+
+// Whether the shape's bounds reach outside the fill's gradient square.
+bool ReachesOutsideSquare(const Shape& shape, const Matrix& m)
+{
+    const double det = m.a * m.d - m.b * m.c;
+    if (det == 0 || !std::isfinite(det))
+        return true;
+    const double xs[] = {double(shape.bounds.xMin), double(shape.bounds.xMax)};
+    const double ys[] = {double(shape.bounds.yMin), double(shape.bounds.yMax)};
+    for (double x : xs)
+        for (double y : ys) {
+            double px = x - m.tx, py = y - m.ty;
+            double gx = (m.d * px - m.c * py) / det, gy = (m.a * py - m.b * px) / det;
+            if (std::fabs(gx) > kGradientHalf || std::fabs(gy) > kGradientHalf)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// --- GdiplusSession ---
+
+GdiplusSession::GdiplusSession()
+{
+    gp::GdiplusStartupInput input;
+    ok_ = gp::GdiplusStartup(&token_, &input, nullptr) == gp::Ok;
+}
+
+GdiplusSession::~GdiplusSession()
+{
+    if (ok_)
+        gp::GdiplusShutdown(token_);
+}
+
+// --- Renderer ---
+
+namespace {
+
+// One fill or stroke of a shape, built once; a gradient's brush is kept for the
+// colour transform it was made with.
+struct CachedOutline {
+    bool stroke = false;
+    std::uint32_t style = 0;
+    std::unique_ptr<gp::GraphicsPath> path;
+    std::unique_ptr<gp::Brush> brush;
+    ColorTransform brushTransform;
+    // A radial gradient on a shape reaching outside its square: the square (in
+    // shape twips) and the outer colour painted outside it.
+    std::unique_ptr<gp::GraphicsPath> square;
+    std::unique_ptr<gp::Brush> pad;
+};
+
+// The brushes of a gradient fill under a colour transform; nothing for what is not drawn.
+void MakeGradientBrushes(const Shape& shape, const FillStyle& fill, const ColorTransform& cx, CachedOutline& o)
+{
+    o.brush.reset();
+    o.pad.reset();
+    o.square.reset();
+    o.brushTransform = cx;
+    if (fill.stops.empty())
+        return;
+    std::vector<GradientStop> stops = SortedStops(fill, cx);
+    if (stops.size() == 1) {
+        o.brush = std::make_unique<gp::SolidBrush>(ToGdiplus(stops.front().color));
+        return;
+    }
+    if (fill.kind == FillKind::kLinearGradient) {
+        o.brush = LinearBrush(fill, stops);
+        return;
+    }
+    o.brush = RadialBrush(fill, stops);
+    if (o.brush && ReachesOutsideSquare(shape, fill.matrix)) {
+        const Matrix& m = fill.matrix;
+        gp::PointF corners[4];
+        const float h = kGradientHalf;
+        const float gx[] = {-h, h, h, -h}, gy[] = {-h, -h, h, h};
+        for (int i = 0; i < 4; ++i)
+            corners[i] = gp::PointF(static_cast<gp::REAL>(m.a * gx[i] + m.c * gy[i] + m.tx),
+                                    static_cast<gp::REAL>(m.b * gx[i] + m.d * gy[i] + m.ty));
+        o.square = std::make_unique<gp::GraphicsPath>();
+        o.square->AddPolygon(corners, 4);
+        o.pad = std::make_unique<gp::SolidBrush>(ToGdiplus(stops.back().color));
+    }
+}
+
+using ShapeGeometry = std::vector<CachedOutline>;
+
+// A top-down 32-bit DIB section selected into a memory DC, with a GDI+ bitmap
+// drawing straight into its pixels.
+class Canvas {
+public:
+    Canvas(HDC reference, int width, int height) : width_(width), height_(height)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        bitmap_.Reset(CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+        dc_.Reset(CreateCompatibleDC(reference));
+        if (!bitmap_ || !dc_ || !bits_)
+            return;
+        old_ = SelectObject(dc_.Get(), bitmap_.Get());
+        image_ = std::make_unique<gp::Bitmap>(width, height, width * 4, PixelFormat32bppRGB,
+                                              static_cast<BYTE*>(bits_));
+        if (image_->GetLastStatus() != gp::Ok)
+            image_.reset();
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    ~Canvas()
+    {
+        image_.reset();
+        if (old_)
+            SelectObject(dc_.Get(), old_);
+    }
+
+    bool Ok() const { return image_ != nullptr; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    gp::Bitmap* Image() const { return image_.get(); }
+    HDC Dc() const { return dc_.Get(); }
+
+private:
+    int width_, height_;
+    void* bits_ = nullptr;
+    ::Bitmap bitmap_;
+    MemoryDc dc_;
+    HGDIOBJ old_ = nullptr;
+    std::unique_ptr<gp::Bitmap> image_;
+};
+
+} // namespace
+
+struct Renderer::Impl {
+    std::unordered_map<const Shape*, ShapeGeometry> shapes;
+    std::unique_ptr<Canvas> canvas;
+
+    ShapeGeometry& Geometry(const Shape& shape)
+    {
+        auto [it, added] = shapes.try_emplace(&shape);
+        if (added) {
+            for (Outline& outline : BuildOutlines(shape)) {
+                CachedOutline c;
+                c.stroke = outline.stroke;
+                c.style = outline.style;
+                c.path = MakePath(outline.contours, !outline.stroke);
+                it->second.push_back(std::move(c));
+            }
+        }
+        return it->second;
+    }
+
+    void Draw(gp::Graphics& g, const DrawItem& item, const Matrix& view)
+    {
+        const Matrix m = view.Then(item.matrix);
+        const double det = m.a * m.d - m.b * m.c;
+        if (!std::isfinite(det) || det == 0 || !std::isfinite(m.tx) || !std::isfinite(m.ty))
+            return;
+        gp::Matrix world = ToGdiplus(m);
+        g.SetTransform(&world);
+        // Twips per pixel along the item's mean scale: strokes are at least one pixel wide.
+        const double pixel = 1 / std::sqrt(std::fabs(det));
+        const Shape& shape = *item.shape;
+        for (CachedOutline& o : Geometry(shape)) {
+            if (o.stroke) {
+                const LineStyle& line = shape.lines[o.style - 1];
+                gp::Pen pen(ToGdiplus(item.colorTransform.Apply(line.color)),
+                            static_cast<gp::REAL>(std::max<double>(line.width, pixel)));
+                pen.SetLineCap(gp::LineCapRound, gp::LineCapRound, gp::DashCapRound);
+                pen.SetLineJoin(gp::LineJoinRound);
+                g.DrawPath(&pen, o.path.get());
+                continue;
+            }
+            const FillStyle& fill = shape.fills[o.style - 1];
+            if (fill.kind == FillKind::kSolid) {
+                gp::SolidBrush brush(ToGdiplus(item.colorTransform.Apply(fill.color)));
+                g.FillPath(&brush, o.path.get());
+                continue;
+            }
+            if (fill.kind == FillKind::kBitmap)
+                continue;  // bitmaps are not decoded
+            if (!o.brush || !SameTransform(o.brushTransform, item.colorTransform))
+                MakeGradientBrushes(shape, fill, item.colorTransform, o);
+            if (!o.brush)
+                continue;
+            if (!o.square) {
+                g.FillPath(o.brush.get(), o.path.get());
+                continue;
+            }
+            g.SetClip(o.square.get(), gp::CombineModeExclude);
+            g.FillPath(o.pad.get(), o.path.get());
+            g.SetClip(o.square.get(), gp::CombineModeReplace);
+            g.FillPath(o.brush.get(), o.path.get());
+            g.ResetClip();
+        }
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Reset()
+{
+    impl_->shapes.clear();
+}
+
+void Renderer::Paint(HDC dc, const RECT& client, const DisplaySnapshot& snapshot, const Matrix& view, bool antialias)
+{
+    const int width = client.right - client.left, height = client.bottom - client.top;
+    if (width <= 0 || height <= 0)
+        return;
+    if (!impl_->canvas || impl_->canvas->Width() != width || impl_->canvas->Height() != height) {
+        impl_->canvas.reset();
+        impl_->canvas = std::make_unique<Canvas>(dc, width, height);
+    }
+    Canvas& canvas = *impl_->canvas;
+    if (!canvas.Ok()) {
+        impl_->canvas.reset();  // out of memory or GDI+ not started: try again next time
+        return;
+    }
+    {
+        gp::Graphics g(canvas.Image());
+        Color bg = snapshot.background;
+        bg.a = 255;
+        g.Clear(ToGdiplus(bg));
+        g.SetSmoothingMode(antialias ? gp::SmoothingModeAntiAlias : gp::SmoothingModeNone);
+        g.SetPixelOffsetMode(gp::PixelOffsetModeHalf);
+        for (const DrawItem& item : snapshot.items) {
+            if (item.clipDepth == 0 && item.shape)
+                impl_->Draw(g, item, view);
+        }
+        g.Flush(gp::FlushIntentionSync);
+    }
+    BitBlt(dc, client.left, client.top, width, height, canvas.Dc(), 0, 0, SRCCOPY);
+}
+
+} // namespace swf

@@ -1,0 +1,365 @@
+#include "control/renderer_win.h"
+
+#include "control/player.h"
+#include "control/stage_view.h"
+#include "control/swf_writer.h"
+#include "framework/gdi_win.h"
+#include "tests/control/player_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace swf {
+namespace {
+
+namespace fs = std::filesystem;
+using test::At;
+using test::PlayerFixture;
+
+// GDI+ for the whole test program.
+class GdiplusEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        session_ = std::make_unique<GdiplusSession>();
+        ASSERT_TRUE(session_->Ok());
+    }
+    void TearDown() override { session_.reset(); }
+
+private:
+    std::unique_ptr<GdiplusSession> session_;
+};
+const auto* const kGdiplus = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
+
+// A device context drawing into pixels the test can read: a top-down 32-bit
+// DIB section, like a window's client area.
+class Target {
+public:
+    Target(int width, int height) : width_(width), height_(height)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        bits_ = static_cast<const std::uint32_t*>(bits);
+        dc_.Reset(CreateCompatibleDC(nullptr));
+        old_ = SelectObject(dc_.Get(), bitmap_.Get());
+    }
+    ~Target() { SelectObject(dc_.Get(), old_); }
+
+    HDC Dc() const { return dc_.Get(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    Color At(int x, int y) const
+    {
+        GdiFlush();
+        std::uint32_t p = bits_[static_cast<std::size_t>(y) * width_ + x];
+        return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
+    }
+
+    // Kept as a picture of the run, to be looked at.
+    void Save(const std::string& name) const
+    {
+        GdiFlush();
+        fs::create_directories(ZELPH_SCREENSHOTS);
+        BITMAPINFOHEADER info{};
+        info.biSize = sizeof info;
+        info.biWidth = width_;
+        info.biHeight = -height_;
+        info.biPlanes = 1;
+        info.biBitCount = 32;
+        info.biCompression = BI_RGB;
+        const DWORD bytes = static_cast<DWORD>(width_) * height_ * 4;
+        BITMAPFILEHEADER header{};
+        header.bfType = 0x4D42;
+        header.bfOffBits = sizeof header + sizeof info;
+        header.bfSize = header.bfOffBits + bytes;
+        std::ofstream out(fs::path(ZELPH_SCREENSHOTS) / ("render-" + name + ".bmp"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write(reinterpret_cast<const char*>(&info), sizeof info);
+        out.write(reinterpret_cast<const char*>(bits_), bytes);
+    }
+
+private:
+    int width_, height_;
+    ::Bitmap bitmap_;
+    MemoryDc dc_;
+    HGDIOBJ old_ = nullptr;
+    const std::uint32_t* bits_ = nullptr;
+};
+
+// A movie loaded into a player, painted into a target through a stage view.
+struct Scene {
+    PlayerFixture f;
+    StageView view;
+    Renderer renderer;
+
+    explicit Scene(const Bytes& movie)
+    {
+        f.Load(movie);
+        view.SetFrame(f.player.FrameRect());
+    }
+    void Paint(Target& target, int scaleMode = 0, bool antialias = true)
+    {
+        view.SetClientSize(target.Width(), target.Height());
+        view.SetScaleMode(scaleMode);
+        renderer.Paint(target.Dc(), RECT{0, 0, target.Width(), target.Height()}, f.player.Snapshot(),
+                       view.ToClient(), antialias);
+    }
+};
+
+std::string Text(Color c)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02x%02x%02x", c.r, c.g, c.b);
+    return buf;
+}
+
+struct Probe {
+    int x, y;
+    Color want;
+    int tolerance = 2;  // per channel
+};
+
+void ExpectPixels(const Target& target, const std::vector<Probe>& probes, const std::string& what)
+{
+    for (const Probe& p : probes) {
+        Color got = target.At(p.x, p.y);
+        bool matches = std::abs(got.r - p.want.r) <= p.tolerance && std::abs(got.g - p.want.g) <= p.tolerance &&
+                    std::abs(got.b - p.want.b) <= p.tolerance;
+        EXPECT_TRUE(matches) << what << " at " << p.x << "," << p.y << ": " << Text(got) << ", want " << Text(p.want);
+    }
+}
+
+constexpr Color kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+constexpr Color kNavy{0, 0, 128};
+
+// The background across the whole client, with no items.
+TEST(Renderer, BackgroundFillsTheClient)
+{
+    SwfWriter w(100, 50, 10);
+    w.Background({0x10, 0x20, 0x30}).ShowFrame();
+    Scene scene(w.Finish());
+    Target target(120, 90);
+    scene.Paint(target);
+    target.Save("background");
+    const Color bg{0x10, 0x20, 0x30};
+    ExpectPixels(target, {{0, 0, bg}, {119, 89, bg}, {60, 45, bg}, {60, 5, bg}}, "background");
+}
+
+// A 200x100 movie with a red 100x50 rectangle in its middle, in a 400x400
+// client: where the rectangle lands in each scale mode.
+TEST(Renderer, RectangleInEachScaleMode)
+{
+    SwfWriter w(200, 100, 10);
+    w.Background(kNavy);
+    w.Place(1, w.DefineRectangle(50, 25, 100, 50, kRed)).ShowFrame();
+    Scene scene(w.Finish());
+    struct Case {
+        int mode;
+        const char* name;
+        std::vector<Probe> probes;
+    } cases[] = {
+        // Scale 2, letterboxed: 100..300 x 150..250.
+        {0, "show-all", {{200, 200, kRed}, {102, 152, kRed}, {297, 247, kRed}, {97, 200, kNavy}, {303, 200, kNavy},
+                         {200, 147, kNavy}, {200, 253, kNavy}, {5, 5, kNavy}}},
+        // Scale 4, cropped left and right: 0..400 x 100..300.
+        {1, "no-border", {{200, 200, kRed}, {1, 200, kRed}, {398, 200, kRed}, {200, 97, kNavy}, {200, 303, kNavy}}},
+        // 2 across, 4 down: 100..300 x 100..300.
+        {2, "exact-fit", {{200, 200, kRed}, {102, 102, kRed}, {297, 297, kRed}, {97, 200, kNavy}, {200, 97, kNavy},
+                          {303, 303, kNavy}}},
+        // One pixel per 20 twips, centred: 150..250 x 175..225.
+        {3, "no-scale", {{200, 200, kRed}, {152, 177, kRed}, {247, 222, kRed}, {147, 200, kNavy}, {253, 200, kNavy},
+                         {200, 172, kNavy}, {200, 228, kNavy}}},
+    };
+    for (const Case& c : cases) {
+        Target target(400, 400);
+        scene.Paint(target, c.mode);
+        target.Save(c.name);
+        ExpectPixels(target, c.probes, c.name);
+    }
+}
+
+// Gradient square -16384..16384 twips mapped onto a part of the shape: the end
+// colours at its ends and beyond them, the blend between.
+TEST(Renderer, LinearAndRadialGradients)
+{
+    SwfWriter w(300, 200, 10);
+    w.Background(kWhite);
+    ShapeBuilder linear;
+    Matrix lm;  // the square across x 0..200 pixels, centred at 100
+    lm.a = lm.d = 200.0 * kTwipsPerPixel / 32768;
+    lm.tx = 100 * kTwipsPerPixel;
+    linear.LinearGradient(lm, {{0, kRed}, {255, kBlue}});
+    linear.Rectangle(0, 0, 300 * kTwipsPerPixel, 50 * kTwipsPerPixel);
+    ShapeBuilder radial;
+    Matrix rm;  // radius 50 pixels around (100, 150)
+    rm.a = rm.d = 50.0 * kTwipsPerPixel / 16384;
+    rm.tx = 100 * kTwipsPerPixel;
+    rm.ty = 150 * kTwipsPerPixel;
+    radial.RadialGradient(rm, {{0, kWhite}, {255, kBlack}});
+    radial.Rectangle(0, 100 * kTwipsPerPixel, 300 * kTwipsPerPixel, 100 * kTwipsPerPixel);
+    w.Place(1, w.DefineShape(linear)).Place(2, w.DefineShape(radial)).ShowFrame();
+    Scene scene(w.Finish());
+    Target target(300, 200);
+    scene.Paint(target);
+    target.Save("gradients");
+    ExpectPixels(target,
+                 {
+                     {1, 25, kRed, 6},
+                     {100, 25, {128, 0, 128}, 8},
+                     {198, 25, kBlue, 6},
+                     {260, 25, kBlue},  // padded past the square's end
+                     {100, 150, kWhite, 8},
+                     {125, 150, {128, 128, 128}, 10},
+                     {100, 175, {128, 128, 128}, 10},
+                     {160, 150, kBlack, 4},  // outside the circle
+                     {290, 190, kBlack},
+                 },
+                 "gradients");
+}
+
+// Lines: a 5-pixel blue stroke with round caps, and a hairline along y = 80.5
+// pixels that still shows, one pixel wide (Wine puts it in the row below).
+TEST(Renderer, LineStyles)
+{
+    SwfWriter w(200, 100, 10);
+    w.Background(kWhite);
+    ShapeBuilder b;
+    std::uint32_t thick = b.LineStyle(5 * kTwipsPerPixel, kBlue);
+    std::uint32_t hair = b.LineStyle(0, kRed);
+    b.Styles(0, 0, thick).MoveTo(20 * kTwipsPerPixel, 50 * kTwipsPerPixel).LineTo(180 * kTwipsPerPixel, 50 * kTwipsPerPixel);
+    b.Styles(0, 0, hair).MoveTo(20 * kTwipsPerPixel, 1610).LineTo(180 * kTwipsPerPixel, 1610);
+    w.Place(1, w.DefineShape(b)).ShowFrame();
+    Scene scene(w.Finish());
+    Target target(200, 100);
+    scene.Paint(target, 0, false);
+    target.Save("lines");
+    ExpectPixels(target,
+                 {{100, 50, kBlue}, {100, 48, kBlue}, {100, 51, kBlue}, {100, 45, kWhite}, {100, 55, kWhite},
+                  {18, 50, kBlue},   // the round cap reaches past the end
+                  {14, 50, kWhite},
+                  {100, 78, kWhite}, {100, 83, kWhite}, {10, 80, kWhite}, {10, 81, kWhite}},
+                 "lines");
+    EXPECT_NE(target.At(100, 80) == kRed, target.At(100, 81) == kRed) << "one row of the hairline";
+}
+
+// A colour transform changes the colour; its alpha multiplier blends.
+TEST(Renderer, ColourTransforms)
+{
+    SwfWriter w(200, 100, 10);
+    w.Background(kWhite);
+    std::uint16_t red = w.DefineRectangle(0, 0, 50, 50, kRed);
+    ColorTransform toGreen;
+    toGreen.mul[0] = 0;
+    toGreen.add[1] = 255;
+    ColorTransform half;
+    half.mul[3] = 0.5;
+    w.Place(1, red, At(10, 10), "", toGreen).Place(2, red, At(100, 10), "", half).ShowFrame();
+    Scene scene(w.Finish());
+    Target target(200, 100);
+    scene.Paint(target);
+    target.Save("colour-transform");
+    ExpectPixels(target, {{35, 35, kGreen}, {125, 35, {255, 128, 128}, 3}, {80, 35, kWhite}}, "colour transform");
+}
+
+// A shape inside a sprite follows the sprite's matrix; a mask (clip depth) is
+// not drawn.
+TEST(Renderer, SpritesAndMasks)
+{
+    SwfWriter w(200, 200, 10);
+    w.Background(kWhite);
+    std::uint16_t red = w.DefineRectangle(0, 0, 20, 20, kRed);
+    std::uint16_t blue = w.DefineRectangle(0, 0, 200, 200, kBlue);
+    TimelineBuilder inner;
+    inner.Place(1, red, At(10, 10)).ShowFrame();
+    std::uint16_t sprite = w.DefineSprite(inner);
+    Matrix scaled = At(100, 100);
+    scaled.a = scaled.d = 2;  // the red square at 120..160
+    w.Place(1, blue, {}, "", std::nullopt, 2);
+    w.Place(3, sprite, At(30, 40)).Place(4, sprite, scaled).ShowFrame();
+    Scene scene(w.Finish());
+    Target target(200, 200);
+    scene.Paint(target);
+    target.Save("sprite");
+    ExpectPixels(target,
+                 {{50, 60, kRed}, {41, 51, kRed}, {58, 68, kRed}, {38, 60, kWhite}, {62, 60, kWhite},
+                  {140, 140, kRed}, {122, 122, kRed}, {158, 158, kRed}, {118, 140, kWhite}, {162, 140, kWhite},
+                  {5, 5, kWhite}},
+                 "sprites");
+}
+
+bool UnderWine()
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// A diagonal edge: blended pixels along it with anti-aliasing, only the two
+// colours without. (Wine's GDI+ fills without anti-aliasing whatever is asked.)
+TEST(Renderer, AntialiasingOnAndOff)
+{
+    SwfWriter w(100, 100, 10);
+    w.Background(kWhite);
+    ShapeBuilder b;
+    b.SolidFill(kBlack);
+    b.Styles(0, 1, 0).MoveTo(0, 0).LineTo(2000, 0).LineTo(0, 1300).LineTo(0, 0);
+    w.Place(1, w.DefineShape(b)).ShowFrame();
+    Scene scene(w.Finish());
+    for (bool antialias : {true, false}) {
+        Target target(100, 100);
+        scene.Paint(target, 0, antialias);
+        target.Save(antialias ? "antialias-on" : "antialias-off");
+        bool blended = false;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 100; ++x) {
+                Color c = target.At(x, y);
+                blended |= c != kWhite && c != kBlack;
+            }
+        if (antialias && UnderWine())
+            EXPECT_FALSE(blended) << "Wine's GDI+ now anti-aliases: drop this exception";
+        else
+            EXPECT_EQ(blended, antialias);
+        ExpectPixels(target, {{5, 5, kBlack}, {90, 60, kWhite}}, antialias ? "on" : "off");
+    }
+}
+
+// The picture lands at the client rectangle's corner; a new size or a new
+// movie (after Reset) draws right.
+TEST(Renderer, ClientOffsetResizeAndReset)
+{
+    SwfWriter a(100, 100, 10);
+    a.Background(kWhite);
+    a.Place(1, a.DefineRectangle(0, 0, 50, 50, kRed)).ShowFrame();
+    SwfWriter b(100, 100, 10);
+    b.Background(kWhite);
+    b.Place(1, b.DefineRectangle(50, 50, 50, 50, kBlue)).ShowFrame();
+
+    Scene scene(a.Finish());
+    Target big(300, 300);
+    scene.view.SetClientSize(100, 100);
+    scene.renderer.Paint(big.Dc(), RECT{200, 100, 300, 200}, scene.f.player.Snapshot(), scene.view.ToClient(), true);
+    big.Save("client-offset");
+    ExpectPixels(big, {{225, 125, kRed}, {275, 175, kWhite}, {25, 25, kBlack}, {150, 150, kBlack}}, "offset");
+
+    Target wide(200, 100);
+    scene.Paint(wide);
+    ExpectPixels(wide, {{75, 25, kRed}, {125, 75, kWhite}, {25, 50, kWhite}}, "resized");
+
+    scene.renderer.Reset();
+    scene.f.Load(b.Finish());
+    scene.view.SetFrame(scene.f.player.FrameRect());
+    scene.Paint(wide);
+    ExpectPixels(wide, {{75, 25, kWhite}, {125, 75, kBlue}}, "after reset");
+}
+
+} // namespace
+} // namespace swf
