@@ -6,6 +6,7 @@
 #include "framework/com_win.h"
 #include "framework/handle_win.h"
 #include "tests/control/registration_lock_win.h"
+#include "tests/support/class_registration_win.h"
 
 #include <gtest/gtest.h>
 
@@ -412,24 +413,11 @@ TEST_F(MovieControlTest, RegistrationIsPerUserAndCreatesTheSameControl)
     GetModuleFileNameW(library.Get(), loaded, MAX_PATH);
     EXPECT_STREQ(value, loaded);
 
-    // Windows merges the user's classes into HKEY_CLASSES_ROOT; Wine does not,
-    // so there the test shows COM the user's registration in the machine's
-    // classes, as the merged view would, and takes it away again afterwards.
-    const wchar_t* classKey = L"Software\\Classes\\CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}";
-    RegKey merged;
-    bool copied = false;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}\\InprocServer32", 0,
-                      KEY_READ, merged.Put()) != ERROR_SUCCESS) {
-        RegKey user, machine;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, classKey, 0, KEY_READ, user.Put()), ERROR_SUCCESS);
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, classKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, machine.Put(),
-                                  nullptr),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(RegCopyTreeW(user.Get(), nullptr, machine.Get()), ERROR_SUCCESS);
-        copied = true;
-    }
-
     {
+        // Wine's COM reads only the machine's classes: the user's registration
+        // is mirrored there while the control is created through it.
+        zelph::test::PerUserClass registration(CLSID_MovieControl);
+        ASSERT_TRUE(registration.MirrorForWine());
         ComPtr<IMovieControl> registered;
         ASSERT_EQ(CoCreateInstance(CLSID_MovieControl, nullptr, CLSCTX_INPROC_SERVER, IID_IMovieControl,
                                    registered.PutVoid()),
@@ -437,17 +425,11 @@ TEST_F(MovieControlTest, RegistrationIsPerUserAndCreatesTheSameControl)
         long version = 0;
         EXPECT_EQ(registered->FlashVersion(&version), S_OK);
         EXPECT_GT(version, 0);
-    }
-    if (copied) {
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, classKey);
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, classKey);
-    }
+        registered.Reset();
 
-    EXPECT_EQ(unregisterServer(), S_OK);
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}", 0,
-                            KEY_READ, &key),
-              ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(unregisterServer(), S_OK);
+        EXPECT_FALSE(registration.Registered());
+    }
     ComPtr<IMovieControl> gone;
     EXPECT_EQ(CoCreateInstance(CLSID_MovieControl, nullptr, CLSCTX_INPROC_SERVER, IID_IMovieControl, gone.PutVoid()),
               REGDB_E_CLASSNOTREG);
