@@ -53,8 +53,11 @@ protected:
         ASSERT_TRUE(CWindow::RegisterClass(L"ZelphMovieScreenTest", 0, nullptr,
                                            static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
         ASSERT_TRUE(AxHost::RegisterClass());
-        ASSERT_TRUE(frame.Create(L"ZelphMovieScreenTest", WS_EX_TOPMOST, L"", WS_POPUP | WS_VISIBLE, 0, 0,
+        ASSERT_TRUE(frame.Create(L"ZelphMovieScreenTest", WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"", WS_POPUP, 0, 0,
                                  kClientWidth, kClientHeight, nullptr, nullptr));
+        // Shown without activation: Wine then leaves it to no window manager, and
+        // its end costs no wait for one.
+        ShowWindow(frame.Handle(), SW_SHOWNA);
         ASSERT_TRUE(host.Create(AxHost::kClassName, 0, L"", WS_CHILD | WS_VISIBLE, 0, 0, kClientWidth,
                                 kClientHeight, frame.Handle(), reinterpret_cast<HMENU>(1000)));
         HRESULT hr = S_OK;
