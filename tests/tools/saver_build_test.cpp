@@ -154,6 +154,37 @@ TEST_F(SaverBuild, WithoutAttachmentsTheTrailerSaysThereAreNone)
     EXPECT_FALSE(ListAttachments(exe, file.size()));
 }
 
+TEST_F(SaverBuild, TheMovieControlTravelsUnlessTheSaverUsesTheInstalledOne)
+{
+    Write("moviectl.dll", "MZ the control");
+    const char* ini = "[identity]\ncompany = A\nproduct = B\n";
+    struct Case {
+        std::string player;  // the [player] section, if any
+        fs::path control;
+        bool packaged;
+    } cases[] = {
+        {"", dir_ / "moviectl.dll", true},
+        {"[player]\ncontrol = packaged\n", dir_ / "moviectl.dll", true},
+        {"[player]\ncontrol = Installed\n", dir_ / "moviectl.dll", false},
+        {"", fs::path(), false},  // no control file to package
+    };
+    for (const Case& c : cases) {
+        Write("saver.ini", ini + c.player);
+        BuiltSaver built = BuildSaver(dir_, c.control);
+        const BuiltResource* fp = Find(built, u"VEXPAK", u"FP");
+        ASSERT_EQ(fp != nullptr, c.packaged) << c.player;
+        if (fp) {
+            Bytes control = UnpackContainerOrThrow(fp->data);
+            EXPECT_EQ(std::string(control.begin(), control.end()), "MZ the control");
+        }
+    }
+
+    Write("saver.ini", std::string(ini) + "[player]\ncontrol = mine\n");
+    EXPECT_EQ(BuildError(), "saver.ini: line 5: control is packaged or installed");
+    Write("saver.ini", ini);
+    EXPECT_THROW(BuildSaver(dir_, dir_ / "missing.dll"), SaverBuildError);
+}
+
 TEST_F(SaverBuild, AMovieListOfNamesCarriesNoContent)
 {
     Bytes names = MovieListResource(kMovieListRandom, {{kMovieFile, dir_ / "a.swf"}, {kMovieFile, dir_ / "b.swf"}});

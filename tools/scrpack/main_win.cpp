@@ -13,17 +13,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <iterator>
 
 namespace {
 
 const char kUsage[] =
-    "usage: scrpack build [--runtime RUNTIME] DIR OUTPUT\n"
+    "usage: scrpack build [--runtime RUNTIME] [--control CONTROL] DIR OUTPUT\n"
     "       scrpack [options] RUNTIME OUTPUT\n"
     "\n"
     "build: packages the screensaver that the folder DIR describes in DIR\\saver.ini (see\n"
     "the README) into OUTPUT, with every DIR\\scripts\\*.zps compiled as a ZELPH module named\n"
-    "after its file. RUNTIME is the generic runtime (default: saver.exe beside scrpack).\n"
+    "after its file. RUNTIME is the generic runtime (default: saver.exe beside scrpack);\n"
+    "CONTROL the movie control packaged with it (default: moviectl.dll beside the runtime).\n"
     "Nothing is written when anything is wrong.\n"
     "\n"
     "Copies the runtime executable RUNTIME to OUTPUT and adds or replaces resources in it.\n"
@@ -111,10 +113,13 @@ std::u16string RuntimeBesideUs()
 int Build(const std::vector<std::u16string>& args)
 {
     std::u16string runtime = RuntimeBesideUs();
+    std::optional<std::u16string> control;
     std::vector<std::u16string> positional;
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == u"--runtime" && i + 1 < args.size())
             runtime = args[++i];
+        else if (args[i] == u"--control" && i + 1 < args.size())
+            control = args[++i];
         else if (args[i] == u"-h" || args[i] == u"--help") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -128,7 +133,9 @@ int Build(const std::vector<std::u16string>& args)
     std::filesystem::path output(positional[1]);
     BuiltSaver built;
     try {
-        built = BuildSaver(std::filesystem::path(positional[0]));
+        std::filesystem::path controlFile =
+            control ? std::filesystem::path(*control) : std::filesystem::path(runtime).parent_path() / "moviectl.dll";
+        built = BuildSaver(std::filesystem::path(positional[0]), controlFile);
     } catch (const SaverIniError& e) {
         std::fprintf(stderr, "scrpack: %s\n", e.what());
         return 1;

@@ -111,7 +111,7 @@ Bytes MovieListResource(std::uint32_t flags, const std::vector<std::pair<std::ui
     return out;
 }
 
-BuiltSaver BuildSaver(const fs::path& folder)
+BuiltSaver BuildSaver(const fs::path& folder, const fs::path& controlFile)
 {
     Bytes ini = ReadFile(folder / "saver.ini", "saver.ini");
     SaverDescription d = ReadSaverIni(std::string_view(reinterpret_cast<const char*>(ini.data()), ini.size()), folder);
@@ -135,6 +135,8 @@ BuiltSaver BuildSaver(const fs::path& folder)
     for (const auto& m : d.movies)
         movies.emplace_back(m.kind, m.file);
     built.resources.push_back({u"VEXPAK", u"ML", PackContainer(MovieListResource(d.movieFlags, movies))});
+    if (d.packageControl && !controlFile.empty())
+        built.resources.push_back({u"VEXPAK", u"FP", PackContainer(ReadFile(controlFile, PathText(controlFile)))});
 
     AddScripts(folder, built.resources);
 

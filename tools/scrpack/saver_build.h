@@ -21,7 +21,8 @@ struct BuiltResource {
 };
 
 struct BuiltSaver {
-    // VEXPAK/ID, ST (packed), CS (the settings' fingerprint), ML (packed), and
+    // VEXPAK/ID, ST (packed), CS (the settings' fingerprint), ML (packed), FP
+    // (the movie control's file, packed) unless saver.ini keeps it out, and
     // one packed ZELPH module per script, named after its file in upper case.
     std::vector<BuiltResource> resources;
     // What to append to the executable: the attachment archive and its
@@ -33,7 +34,8 @@ struct BuiltSaver {
 
 // Throws SaverIniError for saver.ini's mistakes and SaverBuildError for the
 // rest ("scripts/initialize.zps: error: line 3: ...", unreadable files).
-BuiltSaver BuildSaver(const std::filesystem::path& folder);
+// controlFile is the movie control to package; without one no FP is made.
+BuiltSaver BuildSaver(const std::filesystem::path& folder, const std::filesystem::path& controlFile = {});
 
 // The unpacked VEXPAK/ML resource for the given flags and files: each entry's
 // kind and file name, and its content when the flags carry files.

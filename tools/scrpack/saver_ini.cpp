@@ -115,8 +115,9 @@ public:
                 if (l.back() != ']')
                     Fail("a section name ends with ]");
                 section = Words(l.substr(1, l.size() - 2));
-                static const std::set<std::string> kSections = {"identity", "texts",  "general", "preview",
-                                                                "help",     "about",  "movies",  "attachments"};
+                static const std::set<std::string> kSections = {"identity", "texts",  "general",     "preview",
+                                                                "help",     "about",  "movies",      "attachments",
+                                                                "player"};
                 if (!kSections.count(section))
                     Fail("unknown section [" + std::string(l.substr(1, l.size() - 2)) + "]");
                 continue;
@@ -389,6 +390,13 @@ private:
             if (key != "folder")
                 unknown();
             d.attachments = File(v, true);
+        } else if (section == "player") {
+            if (key != "control")
+                unknown();
+            std::string w = Words(v);
+            if (w != "packaged" && w != "installed")
+                Fail("control is packaged or installed");
+            d.packageControl = w == "packaged";
         }
     }
 

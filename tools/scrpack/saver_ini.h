@@ -25,6 +25,9 @@
 //                  the files lie beside it);  movie = NAME, plug-in = NAME,
 //                  extra = NAME (repeatable, in order)
 //   [attachments]  folder = NAME (a folder whose tree is appended to the screensaver)
+//   [player]       control = packaged | installed (default packaged: the movie
+//                    control travels inside the screensaver and plays from
+//                    the working folder; installed: only a registered one is used)
 //
 // NAME is a plain file name in the saver folder. Every mistake is an error
 // naming its line.
@@ -57,6 +60,7 @@ struct SaverDescription {
     std::uint32_t movieFlags = kMovieListCarriesFiles;
     std::vector<PackagedMovie> movies;
     std::optional<std::filesystem::path> attachments;
+    bool packageControl = true;
 };
 
 // Reads the text of saver.ini; files it names are looked for in folder.
