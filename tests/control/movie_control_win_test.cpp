@@ -12,6 +12,7 @@
 #include "framework/window_win.h"
 #include "tests/control/registration_lock_win.h"
 #include "tests/support/class_registration_win.h"
+#include "tests/support/test_windows_win.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ using swf::ActionBuilder;
 
 using swf::SwfWriter;
 using zelph::test::PerUserClass;
+using zelph::test::TestFrame;
+using zelph::test::ThreadWindowsOfClass;
 
 constexpr int kFsCommand = 150;
 
@@ -90,20 +93,14 @@ std::wstring Text(BSTR b)
     return b ? std::wstring(b, SysStringLen(b)) : std::wstring();
 }
 
-class Frame : public CWindow {
-public:
-    static constexpr const wchar_t* kClass = L"ZelphMovieTestFrame";
-};
-
 using Event = std::pair<std::wstring, std::wstring>;  // command, argument
 
 class MovieContainerTest : public ::testing::Test {
 protected:
     MovieContainerTest()
     {
-        CWindow::RegisterClass(Frame::kClass);
         AxHost::RegisterClass();
-        frame.Create(Frame::kClass, 0, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400, 300, nullptr, nullptr);
+        frame.Create(400, 300);
         host.Create(AxHost::kClassName, 0, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 320, 240,
                     frame.Handle(), nullptr);
     }
@@ -162,7 +159,7 @@ protected:
     }
 
     OleScope ole;
-    Frame frame;
+    TestFrame frame;
     AxHost host;
     ComPtr<IMovieControl> movie;
     std::vector<Event> events;
@@ -366,6 +363,8 @@ TEST_F(MovieContainerTest, CreatedFromItsFileOrItsRegistrationAndReleasedWithout
         HWND window = host.ControlWindow();
         ASSERT_TRUE(window);
         EXPECT_TRUE(IsChild(host.Handle(), window));
+        wchar_t windowClass[256] = {};
+        ASSERT_TRUE(GetClassNameW(window, windowClass, 256));
         RECT rect{};
         GetClientRect(window, &rect);
         EXPECT_EQ(rect.right - rect.left, 320);
@@ -396,6 +395,7 @@ TEST_F(MovieContainerTest, CreatedFromItsFileOrItsRegistrationAndReleasedWithout
         movie.Reset();
         host.DestroyControl();
         EXPECT_FALSE(IsWindow(window));
+        EXPECT_TRUE(ThreadWindowsOfClass(windowClass).empty());
         EXPECT_EQ(host.SiteReferences(), 0);
         EXPECT_EQ(entry("DllCanUnloadNow")(), S_OK) << "no object of the control is left";
         if (source.registered) {
@@ -403,6 +403,46 @@ TEST_F(MovieContainerTest, CreatedFromItsFileOrItsRegistrationAndReleasedWithout
             EXPECT_FALSE(registration.Registered());
         }
     }
+}
+
+// Without a reference of the test's own to the DLL: ending the host while a
+// movie plays ends the control, its window and its clock, and the DLL goes.
+TEST(MovieContainerEnd, EndingTheHostWhileAMoviePlaysLeavesNothing)
+{
+    OleScope ole;
+    ASSERT_TRUE(ole.Ok());
+    AxHost::RegisterClass();
+    TestFrame frame;
+    ASSERT_TRUE(frame.Create(400, 300));
+    SwfWriter w(100, 100, 30);
+    for (int i = 0; i < 3; ++i)
+        w.Actions(ActionBuilder().FsCommand("tick", std::to_string(i))).ShowFrame();
+    MovieFile file(w.Finish());
+    ASSERT_TRUE(file.Ok());
+    int events = 0;
+    std::wstring windowClass(256, L'\0');
+    {
+        AxHost host;
+        ASSERT_TRUE(host.Create(AxHost::kClassName, 0, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 150, frame.Handle(),
+                                nullptr));
+        HRESULT hr = E_FAIL;
+        ASSERT_TRUE(host.CreateControl(CLSID_MovieControl, ControlPath(), &hr)) << std::hex << hr;
+        ASSERT_TRUE(host.AdviseEvents(nullptr, [&events](DISPID, const DISPPARAMS&) { ++events; }, &hr))
+            << "the default source interface, from the class information";
+        windowClass.resize(GetClassNameW(host.ControlWindow(), windowClass.data(), 256));
+        ASSERT_FALSE(windowClass.empty());
+        auto movie = host.Control().As<IMovieControl>(IID_IMovieControl);
+        ASSERT_TRUE(movie);
+        ASSERT_EQ(movie->put_Movie(Bstr(file.Path()).Get()), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return events > 5; }, 3000)) << "looping";
+        EXPECT_TRUE(GetModuleHandleW(ControlPath().c_str()));
+    }
+    int ended = events;
+    PumpFor(200);
+    EXPECT_EQ(events, ended) << "no event after the end";
+    EXPECT_TRUE(ThreadWindowsOfClass(windowClass.c_str()).empty());
+    EXPECT_TRUE(ThreadWindowsOfClass(AxHost::kClassName).empty());
+    EXPECT_EQ(GetModuleHandleW(ControlPath().c_str()), nullptr) << "the DLL said it can unload, and was unloaded";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "framework/window_win.h"
 #include "tests/framework/ax_test_control_win.h"
 #include "tests/support/class_registration_win.h"
+#include "tests/support/test_windows_win.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 namespace {
 
 using zelph::test::PerUserClass;
+using zelph::test::TestFrame;
+using zelph::test::ThreadWindowsOfClass;
 
 std::wstring TestControlPath()
 {
@@ -47,14 +50,6 @@ private:
     }
     Library module_;
 };
-
-Variant Text(const std::wstring& text)
-{
-    Variant v;
-    V_VT(v.Put()) = VT_BSTR;
-    V_BSTR(v.Get()) = Bstr(text).Detach();
-    return v;
-}
 
 Variant Integer(LONG n)
 {
@@ -94,36 +89,7 @@ LONG IntegerProperty(IDispatch* object, const wchar_t* name)
 
 HRESULT Fire(IDispatch* object, DISPID id, const std::wstring& first, const std::wstring& second)
 {
-    return Call(object, L"Fire", DISPATCH_METHOD, {Integer(id), Text(first), Text(second)});
-}
-
-// Windows of a class anywhere in this thread, top-level or inside one.
-struct ClassSearch {
-    const wchar_t* className;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectOfClass(HWND window, LPARAM data)
-{
-    auto* search = reinterpret_cast<ClassSearch*>(data);
-    wchar_t name[64];
-    if (GetClassNameW(window, name, 64) && lstrcmpiW(name, search->className) == 0)
-        search->found.push_back(window);
-    return TRUE;
-}
-
-BOOL CALLBACK CollectWithChildren(HWND window, LPARAM data)
-{
-    CollectOfClass(window, data);
-    EnumChildWindows(window, CollectOfClass, data);
-    return TRUE;
-}
-
-std::vector<HWND> ThreadWindowsOfClass(const wchar_t* className)
-{
-    ClassSearch search{className, {}};
-    EnumThreadWindows(GetCurrentThreadId(), CollectWithChildren, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return Call(object, L"Fire", DISPATCH_METHOD, {Integer(id), Variant(first), Variant(second)});
 }
 
 SIZE ClientSize(HWND window)
@@ -133,18 +99,12 @@ SIZE ClientSize(HWND window)
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-class Frame : public CWindow {
-public:
-    static constexpr const wchar_t* kClass = L"ZelphAxTestFrame";
-};
-
 class AxHostTest : public ::testing::Test {
 protected:
     AxHostTest()
     {
-        CWindow::RegisterClass(Frame::kClass);
         AxHost::RegisterClass();
-        frame.Create(Frame::kClass, 0, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400, 300, nullptr, nullptr);
+        frame.Create(400, 300);
         if (module.Loaded())
             module.ClearLog();
     }
@@ -158,7 +118,7 @@ protected:
 
     OleScope ole;
     ControlModule module;
-    Frame frame;
+    TestFrame frame;
 };
 
 struct Source {
@@ -398,13 +358,12 @@ TEST(AxHostEnd, EndingTheHostOrItsParentEndsTheControlAndUnloadsItsFile)
 {
     OleScope ole;
     ASSERT_TRUE(ole.Ok());
-    CWindow::RegisterClass(Frame::kClass);
     AxHost::RegisterClass();
     enum class End { kHostObject, kParentWindow };
     for (End end : {End::kHostObject, End::kParentWindow}) {
         SCOPED_TRACE(end == End::kHostObject ? "host object deleted" : "parent window destroyed");
-        Frame frame;
-        ASSERT_TRUE(frame.Create(Frame::kClass, 0, L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+        TestFrame frame;
+        ASSERT_TRUE(frame.Create(300, 200));
         HWND hostWindow = nullptr;
         {
             AxHost host;
