@@ -184,6 +184,29 @@ TEST_F(AxHostTest, TheControlFillsTheHostFollowsItsSizeAndEndsInOrder)
     }
 }
 
+TEST_F(AxHostTest, InitialisationFollowsWhatTheControlAsksFor)
+{
+    struct Case {
+        const char* name;
+        const CLSID* clsid;
+        std::wstring log;
+    } cases[] = {
+        {"stream, site first", &kAxTestControlClass, L"SetClientSite InitNew DoVerb InPlaceActivate"},
+        {"property bag, site after", &kAxTestPropertyBagControlClass,
+         L"InitNew(property bag) SetClientSite DoVerb InPlaceActivate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        module.ClearLog();
+        AxHost host;
+        ASSERT_TRUE(CreateHost(host));
+        ASSERT_TRUE(host.CreateControl(*c.clsid, TestControlPath(), nullptr));
+        EXPECT_EQ(module.Log(), c.log);
+        EXPECT_TRUE(host.ControlWindow());
+    }
+    EXPECT_EQ(module.LiveObjects(), 0);
+}
+
 TEST_F(AxHostTest, EventsReachTheirHandlersWithTheirIdAndArguments)
 {
     struct Event {
