@@ -20,6 +20,11 @@ ControlFile::~ControlFile()
     UnloadOrLeave();
 }
 
+ControlFile::ControlFile(ControlFile&& other) noexcept
+    : module_(std::move(other.module_)), getClassObject_(std::exchange(other.getClassObject_, nullptr))
+{
+}
+
 ControlFile& ControlFile::operator=(ControlFile&& other) noexcept
 {
     if (this != &other) {

@@ -420,18 +420,34 @@ TEST(ControlFile, TheModuleStaysWhileAnObjectOfItLives)
     EXPECT_FALSE(file.Loaded());
 
     ASSERT_TRUE(file.Load(TestControlPath(), &hr));
-    HMODULE module = file.Module();
+    ControlFile owner(std::move(file));
+    EXPECT_FALSE(file.Loaded()) << "moved";
+    ComPtr<IClassFactory> factory;
+    EXPECT_EQ(file.GetClassObject(kAxTestControlClass, &factory), E_UNEXPECTED);
+    HMODULE module = owner.Module();
     ComPtr<IUnknown> object;
-    ASSERT_EQ(file.CreateInstance(kAxTestControlClass, &object), S_OK);
+    ASSERT_EQ(owner.CreateInstance(kAxTestControlClass, &object), S_OK);
     ASSERT_TRUE(object);
-    EXPECT_FALSE(file.CanUnloadNow());
-    EXPECT_FALSE(file.Unload()) << "an object lives";
+    EXPECT_FALSE(owner.CanUnloadNow());
+    EXPECT_FALSE(owner.Unload()) << "an object lives";
     EXPECT_EQ(GetModuleHandleW(TestControlPath().c_str()), module);
     object.Reset();
-    EXPECT_TRUE(file.CanUnloadNow());
-    EXPECT_TRUE(file.Unload());
-    EXPECT_FALSE(file.Loaded());
+    EXPECT_TRUE(owner.CanUnloadNow());
+    EXPECT_TRUE(owner.Unload());
+    EXPECT_FALSE(owner.Loaded());
     EXPECT_EQ(GetModuleHandleW(TestControlPath().c_str()), nullptr);
+
+    // Ended before its object: the module stays rather than going from under
+    // it (and is never freed in this process).
+    ComPtr<IUnknown> survivor;
+    {
+        ControlFile early;
+        ASSERT_TRUE(early.Load(TestControlPath(), nullptr));
+        ASSERT_EQ(early.CreateInstance(kAxTestControlClass, &survivor), S_OK);
+    }
+    EXPECT_TRUE(GetModuleHandleW(TestControlPath().c_str()));
+    EXPECT_TRUE(survivor.As<IOleObject>(IID_IOleObject)) << "still callable";
+    survivor.Reset();
 }
 
 } // namespace
