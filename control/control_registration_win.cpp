@@ -51,12 +51,15 @@ LSTATUS DeleteTree(const std::wstring& key)
     return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
 }
 
-bool SamePath(std::wstring a, std::wstring b)
+bool SamePath(std::wstring_view a, std::wstring_view b)
 {
-    for (auto* s : {&a, &b})
-        for (wchar_t& c : *s)
-            c = c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c));
-    return a == b;
+    auto fold = [](wchar_t c) { return c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c)); };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
 }
 
 const wchar_t* PlatformKey()
@@ -106,10 +109,11 @@ HRESULT UnregisterForUser(const std::wstring& dllPath)
     std::wstring registered = GetText(clsid + L"\\InprocServer32");
     if (!registered.empty() && !SamePath(registered, dllPath))
         return S_FALSE;
+    const std::wstring keys[] = {clsid, L"TypeLib\\" + GuidText(LIBID_MovieControlLib),
+                                 L"Interface\\" + GuidText(IID_IMovieControl),
+                                 L"Interface\\" + GuidText(DIID_DMovieControlEvents)};
     LSTATUS status = ERROR_SUCCESS;
-    for (const std::wstring& key : {clsid, L"TypeLib\\" + GuidText(LIBID_MovieControlLib),
-                                    L"Interface\\" + GuidText(IID_IMovieControl),
-                                    L"Interface\\" + GuidText(DIID_DMovieControlEvents)})
+    for (const std::wstring& key : keys)
         if (LSTATUS s = DeleteTree(key); s != ERROR_SUCCESS)
             status = s;
     return HRESULT_FROM_WIN32(status);

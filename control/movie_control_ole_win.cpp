@@ -413,10 +413,10 @@ namespace {
 
 // The parameters a bag may hold, as text, in the order they are applied: the
 // ones that shape loading first, the movie, then whether it plays.
-using TextGetter = HRESULT (MovieControl::*)(BSTR*);
-using TextSetter = HRESULT (MovieControl::*)(BSTR);
-using BoolGetter = HRESULT (MovieControl::*)(VARIANT_BOOL*);
-using BoolSetter = HRESULT (MovieControl::*)(VARIANT_BOOL);
+using TextGetter = HRESULT (STDMETHODCALLTYPE MovieControl::*)(BSTR*);
+using TextSetter = HRESULT (STDMETHODCALLTYPE MovieControl::*)(BSTR);
+using BoolGetter = HRESULT (STDMETHODCALLTYPE MovieControl::*)(VARIANT_BOOL*);
+using BoolSetter = HRESULT (STDMETHODCALLTYPE MovieControl::*)(VARIANT_BOOL);
 
 struct TextParameter {
     const wchar_t* name;

@@ -164,8 +164,12 @@ STDMETHODIMP_(ULONG) MovieControl::AddRef()
 STDMETHODIMP_(ULONG) MovieControl::Release()
 {
     LONG refs = InterlockedDecrement(&refs_);
-    if (refs == 0)
+    if (refs == 0) {
+        // The destructor tells the site it is deactivated; a site that takes a
+        // reference and gives it back then must not start a second destruction.
+        refs_ = 1;
         delete this;
+    }
     return refs;
 }
 

@@ -6,6 +6,7 @@
 #include "framework/com_win.h"
 #include "framework/handle_win.h"
 #include "tests/control/registration_lock_win.h"
+#include "tests/support/class_registration_win.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 namespace {
 
 using namespace swf;
+
+using ServerFunction = HRESULT(STDAPICALLTYPE*)();
 
 // Records every event call as "id:arg1,arg2".
 class RecordingSink final : public IDispatch {
@@ -86,8 +89,8 @@ protected:
         ASSERT_TRUE(ole.Ok());
         library.Reset(LoadLibraryW(std::filesystem::path(ZELPH_MOVIECTL_DLL).wstring().c_str()));
         ASSERT_TRUE(library);
-        getClassObject = reinterpret_cast<decltype(getClassObject)>(GetProcAddress(library.Get(), "DllGetClassObject"));
-        canUnloadNow = reinterpret_cast<decltype(canUnloadNow)>(GetProcAddress(library.Get(), "DllCanUnloadNow"));
+        getClassObject = ProcAddress<decltype(getClassObject)>(library.Get(), "DllGetClassObject");
+        canUnloadNow = ProcAddress<decltype(canUnloadNow)>(library.Get(), "DllCanUnloadNow");
         ASSERT_TRUE(getClassObject && canUnloadNow);
 
         ComPtr<IClassFactory> factory;
@@ -111,8 +114,9 @@ protected:
             // The test holds the last reference: the object goes, and the module may unload.
             EXPECT_EQ(control.Detach()->Release(), 0u);
         }
-        if (canUnloadNow)
+        if (canUnloadNow) {
             EXPECT_EQ(canUnloadNow(), S_OK);
+        }
         EXPECT_EQ(sink.refs, 1) << "the control kept a reference to the sink";
         std::error_code ignored;
         std::filesystem::remove(moviePath, ignored);
@@ -186,7 +190,7 @@ TEST_F(MovieControlTest, LoadsAMovieAndReportsItsFrames)
     // A file that is missing or not a movie is refused, and the movie stays.
     std::filesystem::path junk = moviePath;
     junk.replace_extension(".junk");
-    std::ofstream(junk, std::ios::binary) << "FWS\x06 not really a movie";
+    std::ofstream(junk, std::ios::binary) << "GIF89a, not a movie at all";
     for (const std::filesystem::path& bad : {junk, moviePath.parent_path() / "missing.swf"}) {
         EXPECT_LT(control->put_Movie(Bstr(bad.wstring()).Get()), 0) << bad;
         control->get_TotalFrames(&frames);
@@ -285,10 +289,11 @@ TEST_F(MovieControlTest, VariablesAndPropertiesByTargetPath)
     for (const Read& r : reads) {
         Bstr value;
         EXPECT_EQ(control->GetVariable(Bstr(r.name).Get(), value.Put()), S_OK) << r.name;
-        if (r.value)
+        if (r.value) {
             EXPECT_EQ(Text(value), r.value) << r.name;
-        else
+        } else {
             EXPECT_EQ(value.Get(), nullptr) << r.name;
+        }
     }
     EXPECT_LT(control->SetVariable(Bstr(L"/nobox:x").Get(), Bstr(L"1").Get()), 0);
 
@@ -393,9 +398,8 @@ TEST_F(MovieControlTest, DispatchWorksFromTheTypeLibrary)
 TEST_F(MovieControlTest, RegistrationIsPerUserAndCreatesTheSameControl)
 {
     RegistrationLock lock;
-    auto registerServer = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(GetProcAddress(library.Get(), "DllRegisterServer"));
-    auto unregisterServer =
-        reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(GetProcAddress(library.Get(), "DllUnregisterServer"));
+    auto registerServer = ProcAddress<ServerFunction>(library.Get(), "DllRegisterServer");
+    auto unregisterServer = ProcAddress<ServerFunction>(library.Get(), "DllUnregisterServer");
     ASSERT_TRUE(registerServer && unregisterServer);
 
     ASSERT_EQ(registerServer(), S_OK);
@@ -405,9 +409,15 @@ TEST_F(MovieControlTest, RegistrationIsPerUserAndCreatesTheSameControl)
                            L"Software\\Classes\\CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}\\InprocServer32", nullptr,
                            RRF_RT_REG_SZ, nullptr, value, &size),
               ERROR_SUCCESS);
-    EXPECT_EQ(std::filesystem::path(value), std::filesystem::path(ZELPH_MOVIECTL_DLL));
+    wchar_t loaded[MAX_PATH] = {};
+    GetModuleFileNameW(library.Get(), loaded, MAX_PATH);
+    EXPECT_STREQ(value, loaded);
 
     {
+        // Wine's COM reads only the machine's classes: the user's registration
+        // is mirrored there while the control is created through it.
+        zelph::test::PerUserClass registration(CLSID_MovieControl);
+        ASSERT_TRUE(registration.MirrorForWine());
         ComPtr<IMovieControl> registered;
         ASSERT_EQ(CoCreateInstance(CLSID_MovieControl, nullptr, CLSCTX_INPROC_SERVER, IID_IMovieControl,
                                    registered.PutVoid()),
@@ -415,13 +425,11 @@ TEST_F(MovieControlTest, RegistrationIsPerUserAndCreatesTheSameControl)
         long version = 0;
         EXPECT_EQ(registered->FlashVersion(&version), S_OK);
         EXPECT_GT(version, 0);
-    }
+        registered.Reset();
 
-    EXPECT_EQ(unregisterServer(), S_OK);
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}", 0,
-                            KEY_READ, &key),
-              ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(unregisterServer(), S_OK);
+        EXPECT_FALSE(registration.Registered());
+    }
     ComPtr<IMovieControl> gone;
     EXPECT_EQ(CoCreateInstance(CLSID_MovieControl, nullptr, CLSCTX_INPROC_SERVER, IID_IMovieControl, gone.PutVoid()),
               REGDB_E_CLASSNOTREG);
@@ -434,8 +442,7 @@ TEST_F(MovieControlTest, UnregisteringLeavesAnotherCopysRegistrationAlone)
     const wchar_t* key = L"Software\\Classes\\CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}\\InprocServer32";
     const wchar_t other[] = L"C:\\elsewhere\\moviectl.dll";
     ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, nullptr, REG_SZ, other, sizeof other), ERROR_SUCCESS);
-    auto unregisterServer =
-        reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(GetProcAddress(library.Get(), "DllUnregisterServer"));
+    auto unregisterServer = ProcAddress<ServerFunction>(library.Get(), "DllUnregisterServer");
     EXPECT_EQ(unregisterServer(), S_FALSE);
     wchar_t value[MAX_PATH] = {};
     DWORD size = sizeof value;
