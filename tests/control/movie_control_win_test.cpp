@@ -350,8 +350,7 @@ TEST_F(MovieContainerTest, CreatedFromItsFileOrItsRegistrationAndReleasedWithout
         Library module(LoadLibraryW(ControlPath().c_str()));  // for its exports
         ASSERT_TRUE(module);
         auto entry = [&](const char* name) {
-            return reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-                reinterpret_cast<void*>(GetProcAddress(module.Get(), name)));
+            return ProcAddress<HRESULT(STDAPICALLTYPE*)()>(module.Get(), name);
         };
         PerUserClass registration(CLSID_MovieControl);
         if (source.registered) {

@@ -34,20 +34,15 @@ class ControlModule {
 public:
     ControlModule() : module_(LoadLibraryW(TestControlPath().c_str())) {}
     bool Loaded() const { return static_cast<bool>(module_); }
-    LONG LiveObjects() const { return Function<AxTestLiveObjectsFunction>("AxTestLiveObjects")(); }
-    std::wstring Log() const { return Function<AxTestLogFunction>("AxTestLog")(); }
-    void ClearLog() const { Function<AxTestClearLogFunction>("AxTestClearLog")(); }
+    LONG LiveObjects() const { return ProcAddress<AxTestLiveObjectsFunction>(module_.Get(), "AxTestLiveObjects")(); }
+    std::wstring Log() const { return ProcAddress<AxTestLogFunction>(module_.Get(), "AxTestLog")(); }
+    void ClearLog() const { ProcAddress<AxTestClearLogFunction>(module_.Get(), "AxTestClearLog")(); }
     bool CanUnloadNow() const
     {
-        return Function<HRESULT(STDAPICALLTYPE*)()>("DllCanUnloadNow")() == S_OK;
+        return ProcAddress<HRESULT(STDAPICALLTYPE*)()>(module_.Get(), "DllCanUnloadNow")() == S_OK;
     }
 
 private:
-    template <class F>
-    F Function(const char* name) const
-    {
-        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_.Get(), name)));
-    }
     Library module_;
 };
 
