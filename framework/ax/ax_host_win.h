@@ -12,7 +12,8 @@
 // DestroyControl() (also on WM_DESTROY and by the destructor) ends the control
 // in this order: unadvise the event sinks, in-place deactivate, Close without
 // saving, SetClientSite(nullptr), release the control, then unload the control
-// file. The site objects are members; SiteReferences() is 0 afterwards.
+// file. The site objects are members: a control that keeps COM's rules holds
+// none of them afterwards (SiteReferences() is 0).
 #pragma once
 
 #include "framework/ax/ax_site_win.h"

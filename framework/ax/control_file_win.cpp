@@ -6,18 +6,16 @@ namespace {
 
 using CanUnloadNowFunction = HRESULT(STDAPICALLTYPE*)();
 
-template <class F>
-F Export(HMODULE module, const char* name)
-{
-    // The usual cast of GetProcAddress's result to the function's real type.
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 } // namespace
 
 ControlFile::~ControlFile()
 {
     UnloadOrLeave();
+}
+
+ControlFile::ControlFile(ControlFile&& other) noexcept
+    : module_(std::move(other.module_)), getClassObject_(std::exchange(other.getClassObject_, nullptr))
+{
 }
 
 ControlFile& ControlFile::operator=(ControlFile&& other) noexcept
@@ -40,7 +38,7 @@ bool ControlFile::Load(const std::wstring& file, HRESULT* error)
     if (!module_) {
         hr = HRESULT_FROM_WIN32(GetLastError());
     } else {
-        getClassObject_ = Export<GetClassObjectFunction>(module_.Get(), "DllGetClassObject");
+        getClassObject_ = ProcAddress<GetClassObjectFunction>(module_.Get(), "DllGetClassObject");
         if (!getClassObject_) {
             hr = CO_E_ERRORINDLL;
             module_.Reset();
@@ -73,7 +71,7 @@ bool ControlFile::CanUnloadNow() const
 {
     if (!module_)
         return true;
-    auto canUnloadNow = Export<CanUnloadNowFunction>(module_.Get(), "DllCanUnloadNow");
+    auto canUnloadNow = ProcAddress<CanUnloadNowFunction>(module_.Get(), "DllCanUnloadNow");
     return !canUnloadNow || canUnloadNow() == S_OK;
 }
 

@@ -17,7 +17,7 @@
 class ControlFile {
 public:
     ControlFile() = default;
-    ControlFile(ControlFile&&) noexcept = default;
+    ControlFile(ControlFile&& other) noexcept;
     ControlFile& operator=(ControlFile&& other) noexcept;
     ~ControlFile();
 

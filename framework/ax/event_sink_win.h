@@ -12,6 +12,7 @@
 #include <ocidl.h>
 
 #include <functional>
+#include <utility>
 
 class EventSink final : public IDispatch {
 public:

@@ -10,6 +10,7 @@
 #include "framework/window_win.h"
 #include "tests/framework/ax_test_control_win.h"
 #include "tests/support/class_registration_win.h"
+#include "tests/support/test_windows_win.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 namespace {
 
 using zelph::test::PerUserClass;
+using zelph::test::TestFrame;
+using zelph::test::ThreadWindowsOfClass;
 
 std::wstring TestControlPath()
 {
@@ -31,30 +34,17 @@ class ControlModule {
 public:
     ControlModule() : module_(LoadLibraryW(TestControlPath().c_str())) {}
     bool Loaded() const { return static_cast<bool>(module_); }
-    LONG LiveObjects() const { return Function<AxTestLiveObjectsFunction>("AxTestLiveObjects")(); }
-    std::wstring Log() const { return Function<AxTestLogFunction>("AxTestLog")(); }
-    void ClearLog() const { Function<AxTestClearLogFunction>("AxTestClearLog")(); }
+    LONG LiveObjects() const { return ProcAddress<AxTestLiveObjectsFunction>(module_.Get(), "AxTestLiveObjects")(); }
+    std::wstring Log() const { return ProcAddress<AxTestLogFunction>(module_.Get(), "AxTestLog")(); }
+    void ClearLog() const { ProcAddress<AxTestClearLogFunction>(module_.Get(), "AxTestClearLog")(); }
     bool CanUnloadNow() const
     {
-        return Function<HRESULT(STDAPICALLTYPE*)()>("DllCanUnloadNow")() == S_OK;
+        return ProcAddress<HRESULT(STDAPICALLTYPE*)()>(module_.Get(), "DllCanUnloadNow")() == S_OK;
     }
 
 private:
-    template <class F>
-    F Function(const char* name) const
-    {
-        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_.Get(), name)));
-    }
     Library module_;
 };
-
-Variant Text(const std::wstring& text)
-{
-    Variant v;
-    V_VT(v.Put()) = VT_BSTR;
-    V_BSTR(v.Get()) = Bstr(text).Detach();
-    return v;
-}
 
 Variant Integer(LONG n)
 {
@@ -94,36 +84,7 @@ LONG IntegerProperty(IDispatch* object, const wchar_t* name)
 
 HRESULT Fire(IDispatch* object, DISPID id, const std::wstring& first, const std::wstring& second)
 {
-    return Call(object, L"Fire", DISPATCH_METHOD, {Integer(id), Text(first), Text(second)});
-}
-
-// Windows of a class anywhere in this thread, top-level or inside one.
-struct ClassSearch {
-    const wchar_t* className;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectOfClass(HWND window, LPARAM data)
-{
-    auto* search = reinterpret_cast<ClassSearch*>(data);
-    wchar_t name[64];
-    if (GetClassNameW(window, name, 64) && lstrcmpiW(name, search->className) == 0)
-        search->found.push_back(window);
-    return TRUE;
-}
-
-BOOL CALLBACK CollectWithChildren(HWND window, LPARAM data)
-{
-    CollectOfClass(window, data);
-    EnumChildWindows(window, CollectOfClass, data);
-    return TRUE;
-}
-
-std::vector<HWND> ThreadWindowsOfClass(const wchar_t* className)
-{
-    ClassSearch search{className, {}};
-    EnumThreadWindows(GetCurrentThreadId(), CollectWithChildren, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return Call(object, L"Fire", DISPATCH_METHOD, {Integer(id), Variant(first), Variant(second)});
 }
 
 SIZE ClientSize(HWND window)
@@ -133,18 +94,12 @@ SIZE ClientSize(HWND window)
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-class Frame : public CWindow {
-public:
-    static constexpr const wchar_t* kClass = L"ZelphAxTestFrame";
-};
-
 class AxHostTest : public ::testing::Test {
 protected:
     AxHostTest()
     {
-        CWindow::RegisterClass(Frame::kClass);
         AxHost::RegisterClass();
-        frame.Create(Frame::kClass, 0, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400, 300, nullptr, nullptr);
+        frame.Create(400, 300);
         if (module.Loaded())
             module.ClearLog();
     }
@@ -158,7 +113,7 @@ protected:
 
     OleScope ole;
     ControlModule module;
-    Frame frame;
+    TestFrame frame;
 };
 
 struct Source {
@@ -222,6 +177,29 @@ TEST_F(AxHostTest, TheControlFillsTheHostFollowsItsSizeAndEndsInOrder)
                                 L"InPlaceDeactivate Close SetClientSite(null) Deleted");
         EXPECT_TRUE(IsWindow(host.Handle())) << "the host window stays for another control";
     }
+}
+
+TEST_F(AxHostTest, InitialisationFollowsWhatTheControlAsksFor)
+{
+    struct Case {
+        const char* name;
+        const CLSID* clsid;
+        std::wstring log;
+    } cases[] = {
+        {"stream, site first", &kAxTestControlClass, L"SetClientSite InitNew DoVerb InPlaceActivate"},
+        {"property bag, site after", &kAxTestPropertyBagControlClass,
+         L"InitNew(property bag) SetClientSite DoVerb InPlaceActivate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        module.ClearLog();
+        AxHost host;
+        ASSERT_TRUE(CreateHost(host));
+        ASSERT_TRUE(host.CreateControl(*c.clsid, TestControlPath(), nullptr));
+        EXPECT_EQ(module.Log(), c.log);
+        EXPECT_TRUE(host.ControlWindow());
+    }
+    EXPECT_EQ(module.LiveObjects(), 0);
 }
 
 TEST_F(AxHostTest, EventsReachTheirHandlersWithTheirIdAndArguments)
@@ -398,13 +376,12 @@ TEST(AxHostEnd, EndingTheHostOrItsParentEndsTheControlAndUnloadsItsFile)
 {
     OleScope ole;
     ASSERT_TRUE(ole.Ok());
-    CWindow::RegisterClass(Frame::kClass);
     AxHost::RegisterClass();
     enum class End { kHostObject, kParentWindow };
     for (End end : {End::kHostObject, End::kParentWindow}) {
         SCOPED_TRACE(end == End::kHostObject ? "host object deleted" : "parent window destroyed");
-        Frame frame;
-        ASSERT_TRUE(frame.Create(Frame::kClass, 0, L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+        TestFrame frame;
+        ASSERT_TRUE(frame.Create(300, 200));
         HWND hostWindow = nullptr;
         {
             AxHost host;
@@ -438,18 +415,34 @@ TEST(ControlFile, TheModuleStaysWhileAnObjectOfItLives)
     EXPECT_FALSE(file.Loaded());
 
     ASSERT_TRUE(file.Load(TestControlPath(), &hr));
-    HMODULE module = file.Module();
+    ControlFile owner(std::move(file));
+    EXPECT_FALSE(file.Loaded()) << "moved";
+    ComPtr<IClassFactory> factory;
+    EXPECT_EQ(file.GetClassObject(kAxTestControlClass, &factory), E_UNEXPECTED);
+    HMODULE module = owner.Module();
     ComPtr<IUnknown> object;
-    ASSERT_EQ(file.CreateInstance(kAxTestControlClass, &object), S_OK);
+    ASSERT_EQ(owner.CreateInstance(kAxTestControlClass, &object), S_OK);
     ASSERT_TRUE(object);
-    EXPECT_FALSE(file.CanUnloadNow());
-    EXPECT_FALSE(file.Unload()) << "an object lives";
+    EXPECT_FALSE(owner.CanUnloadNow());
+    EXPECT_FALSE(owner.Unload()) << "an object lives";
     EXPECT_EQ(GetModuleHandleW(TestControlPath().c_str()), module);
     object.Reset();
-    EXPECT_TRUE(file.CanUnloadNow());
-    EXPECT_TRUE(file.Unload());
-    EXPECT_FALSE(file.Loaded());
+    EXPECT_TRUE(owner.CanUnloadNow());
+    EXPECT_TRUE(owner.Unload());
+    EXPECT_FALSE(owner.Loaded());
     EXPECT_EQ(GetModuleHandleW(TestControlPath().c_str()), nullptr);
+
+    // Ended before its object: the module stays rather than going from under
+    // it (and is never freed in this process).
+    ComPtr<IUnknown> survivor;
+    {
+        ControlFile early;
+        ASSERT_TRUE(early.Load(TestControlPath(), nullptr));
+        ASSERT_EQ(early.CreateInstance(kAxTestControlClass, &survivor), S_OK);
+    }
+    EXPECT_TRUE(GetModuleHandleW(TestControlPath().c_str()));
+    EXPECT_TRUE(survivor.As<IOleObject>(IID_IOleObject)) << "still callable";
+    survivor.Reset();
 }
 
 } // namespace

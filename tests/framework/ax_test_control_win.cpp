@@ -129,10 +129,11 @@ class Control final : public IDispatch,
                       public IOleInPlaceActiveObject,
                       public IOleControl,
                       public IPersistStreamInit,
+                      public IPersistPropertyBag,
                       public IConnectionPointContainer,
                       public IProvideClassInfo2 {
 public:
-    Control() { ++liveObjects; }
+    explicit Control(bool propertyBag) : propertyBag_(propertyBag) { ++liveObjects; }
     ~Control()
     {
         Log(L"Deleted");
@@ -154,8 +155,12 @@ public:
             return Give(static_cast<IOleInPlaceActiveObject*>(this), object);
         if (IsEqualIID(iid, IID_IOleControl))
             return Give(static_cast<IOleControl*>(this), object);
-        if (IsEqualIID(iid, IID_IPersist) || IsEqualIID(iid, IID_IPersistStreamInit))
+        if (IsEqualIID(iid, IID_IPersist))
             return Give(static_cast<IPersistStreamInit*>(this), object);
+        if (!propertyBag_ && IsEqualIID(iid, IID_IPersistStreamInit))
+            return Give(static_cast<IPersistStreamInit*>(this), object);
+        if (propertyBag_ && IsEqualIID(iid, IID_IPersistPropertyBag))
+            return Give(static_cast<IPersistPropertyBag*>(this), object);
         if (IsEqualIID(iid, IID_IConnectionPointContainer))
             return Give(static_cast<IConnectionPointContainer*>(this), object);
         if (IsEqualIID(iid, IID_IProvideClassInfo) || IsEqualIID(iid, IID_IProvideClassInfo2))
@@ -292,7 +297,7 @@ public:
     STDMETHODIMP IsUpToDate() override { return S_OK; }
     STDMETHODIMP GetUserClassID(CLSID* clsid) override
     {
-        *clsid = kAxTestControlClass;
+        *clsid = propertyBag_ ? kAxTestPropertyBagControlClass : kAxTestControlClass;
         return S_OK;
     }
     STDMETHODIMP GetUserType(DWORD, LPOLESTR* name) override
@@ -327,9 +332,11 @@ public:
     }
     STDMETHODIMP GetMiscStatus(DWORD, DWORD* status) override
     {
-        // Site first: the ambient properties are known before InitNew.
-        *status = OLEMISC_SETCLIENTSITEFIRST | OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_INSIDEOUT |
-                  OLEMISC_RECOMPOSEONRESIZE;
+        // Site first (the ambient properties are known before InitNew), except
+        // for the property bag variant.
+        *status = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_INSIDEOUT | OLEMISC_RECOMPOSEONRESIZE;
+        if (!propertyBag_)
+            *status |= OLEMISC_SETCLIENTSITEFIRST;
         return S_OK;
     }
     STDMETHODIMP SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
@@ -396,21 +403,19 @@ public:
     }
     STDMETHODIMP FreezeEvents(BOOL) override { return S_OK; }
 
-    // IPersistStreamInit
-    STDMETHODIMP GetClassID(CLSID* clsid) override
-    {
-        *clsid = kAxTestControlClass;
-        return S_OK;
-    }
+    // IPersistStreamInit and IPersistPropertyBag
+    STDMETHODIMP GetClassID(CLSID* clsid) override { return GetUserClassID(clsid); }
     STDMETHODIMP IsDirty() override { return S_FALSE; }
     STDMETHODIMP Load(LPSTREAM) override { return E_NOTIMPL; }
     STDMETHODIMP Save(LPSTREAM, BOOL) override { return E_NOTIMPL; }
     STDMETHODIMP GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
     STDMETHODIMP InitNew() override
     {
-        Log(L"InitNew");
+        Log(propertyBag_ ? L"InitNew(property bag)" : L"InitNew");
         return S_OK;
     }
+    STDMETHODIMP Load(IPropertyBag*, IErrorLog*) override { return E_NOTIMPL; }
+    STDMETHODIMP Save(IPropertyBag*, BOOL, BOOL) override { return E_NOTIMPL; }
 
     // IConnectionPointContainer
     STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** points) override
@@ -496,6 +501,7 @@ private:
 
     friend class EventPoint;
 
+    const bool propertyBag_;
     LONG references_ = 0;
     EventPoint point_{*this};
     ComPtr<IOleClientSite> site_;
@@ -524,9 +530,11 @@ STDMETHODIMP EventPoint::GetConnectionPointContainer(IConnectionPointContainer**
     return Give(static_cast<IConnectionPointContainer*>(&control_), reinterpret_cast<void**>(container));
 }
 
-// The one class factory, a static object: only LockServer keeps the DLL.
+// A class factory per class, static objects: only LockServer keeps the DLL.
 class Factory final : public IClassFactory {
 public:
+    explicit Factory(bool propertyBag) : propertyBag_(propertyBag) {}
+
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override
     {
         if (!object)
@@ -546,7 +554,7 @@ public:
         if (outer)
             return CLASS_E_NOAGGREGATION;
         // Owned by its COM references from here on.
-        ComPtr<IDispatch> control(new Control);
+        ComPtr<IDispatch> control(new Control(propertyBag_));
         return control->QueryInterface(iid, object);
     }
     STDMETHODIMP LockServer(BOOL lock) override
@@ -554,9 +562,13 @@ public:
         serverLocks += lock ? 1 : -1;
         return S_OK;
     }
+
+private:
+    const bool propertyBag_;
 };
 
-Factory factory;
+Factory streamFactory(false);
+Factory propertyBagFactory(true);
 
 } // namespace
 
@@ -584,9 +596,11 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)
     if (!object)
         return E_POINTER;
     *object = nullptr;
-    if (!IsEqualCLSID(clsid, kAxTestControlClass))
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return factory.QueryInterface(iid, object);
+    if (IsEqualCLSID(clsid, kAxTestControlClass))
+        return streamFactory.QueryInterface(iid, object);
+    if (IsEqualCLSID(clsid, kAxTestPropertyBagControlClass))
+        return propertyBagFactory.QueryInterface(iid, object);
+    return CLASS_E_CLASSNOTAVAILABLE;
 }
 
 STDAPI DllCanUnloadNow()

@@ -19,6 +19,11 @@
 // {6B1F4E2A-9C3D-4D8B-A7E1-3F52C0D9B801}
 inline constexpr CLSID kAxTestControlClass = {
     0x6b1f4e2a, 0x9c3d, 0x4d8b, {0xa7, 0xe1, 0x3f, 0x52, 0xc0, 0xd9, 0xb8, 0x01}};
+// The same control initialised through IPersistPropertyBag instead of
+// IPersistStreamInit, and wanting its site only after that:
+// {6B1F4E2A-9C3D-4D8B-A7E1-3F52C0D9B803}
+inline constexpr CLSID kAxTestPropertyBagControlClass = {
+    0x6b1f4e2a, 0x9c3d, 0x4d8b, {0xa7, 0xe1, 0x3f, 0x52, 0xc0, 0xd9, 0xb8, 0x03}};
 // The event interface (dispatch only): {6B1F4E2A-9C3D-4D8B-A7E1-3F52C0D9B802}
 inline constexpr IID kAxTestControlEvents = {
     0x6b1f4e2a, 0x9c3d, 0x4d8b, {0xa7, 0xe1, 0x3f, 0x52, 0xc0, 0xd9, 0xb8, 0x02}};

@@ -1,5 +1,7 @@
 // A class registered for the current user during a test
-// (HKCU\Software\Classes\CLSID\{...}), removed at the end.
+// (HKCU\Software\Classes\CLSID\{...}), removed at the end. Test programs run
+// side by side and the registration is one per user: the object holds a lock
+// named after the class for its life.
 //
 // Wine 8's COM reads only the machine's classes (HKLM\Software\Classes), never
 // the user's: CoCreateInstance of a class registered per user fails there
@@ -25,7 +27,13 @@ inline bool RunningUnderWine()
 
 class PerUserClass {
 public:
-    explicit PerUserClass(REFCLSID clsid) : key_(L"Software\\Classes\\CLSID\\" + GuidText(clsid)) {}
+    explicit PerUserClass(REFCLSID clsid)
+        : key_(L"Software\\Classes\\CLSID\\" + GuidText(clsid)),
+          lock_(CreateMutexW(nullptr, FALSE, (L"Zelph test class registration " + GuidText(clsid)).c_str()))
+    {
+        if (lock_)
+            WaitForSingleObject(lock_.Get(), 60000);
+    }
     PerUserClass(const PerUserClass&) = delete;
     PerUserClass& operator=(const PerUserClass&) = delete;
     ~PerUserClass()
@@ -33,6 +41,8 @@ public:
         RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
         if (mirrored_)
             RegDeleteTreeW(HKEY_LOCAL_MACHINE, key_.c_str());
+        if (lock_)
+            ReleaseMutex(lock_.Get());
     }
 
     // Writes the in-process server's file (apartment threaded) and mirrors it.
@@ -81,6 +91,7 @@ private:
     }
 
     std::wstring key_;
+    KernelHandle lock_;
     bool mirrored_ = false;
 };
 
