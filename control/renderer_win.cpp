@@ -212,6 +212,8 @@ struct CachedOutline {
     // shape twips) and the outer colour painted outside it.
     std::unique_ptr<gp::GraphicsPath> square;
     std::unique_ptr<gp::Brush> pad;
+    bool radial = false;
+    bool opaque = false;  // every colour of the brushes
 };
 
 // The brushes of a gradient fill under a colour transform; nothing for what is not drawn.
@@ -221,9 +223,11 @@ void MakeGradientBrushes(const Shape& shape, const FillStyle& fill, const ColorT
     o.pad.reset();
     o.square.reset();
     o.brushTransform = cx;
+    o.radial = false;
     if (fill.stops.empty())
         return;
     std::vector<GradientStop> stops = SortedStops(fill, cx);
+    o.opaque = std::all_of(stops.begin(), stops.end(), [](const GradientStop& s) { return s.color.a == 255; });
     if (stops.size() == 1) {
         o.brush = std::make_unique<gp::SolidBrush>(ToGdiplus(stops.front().color));
         return;
@@ -233,6 +237,7 @@ void MakeGradientBrushes(const Shape& shape, const FillStyle& fill, const ColorT
         return;
     }
     o.brush = RadialBrush(fill, stops);
+    o.radial = true;
     if (o.brush && ReachesOutsideSquare(shape, fill.matrix)) {
         const Matrix& m = fill.matrix;
         gp::PointF corners[4];
@@ -317,31 +322,71 @@ struct Renderer::Impl {
         return it->second;
     }
 
-    void Draw(gp::Graphics& g, const DrawItem& item, const Matrix& view)
+    // Whether the shape's bounds, widened by its thickest stroke, miss the client.
+    static bool OutsideClient(const Shape& shape, const Matrix& m, double pixel, int width, int height)
+    {
+        double margin = 0;
+        for (const LineStyle& line : shape.lines)
+            margin = std::max<double>(margin, line.width);
+        margin = margin / 2 + 2 * pixel;  // round caps, and a pixel of edge either side
+        const double xs[] = {shape.bounds.xMin - margin, shape.bounds.xMax + margin};
+        const double ys[] = {shape.bounds.yMin - margin, shape.bounds.yMax + margin};
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (double x : xs)
+            for (double y : ys) {
+                double px = m.a * x + m.c * y + m.tx, py = m.b * x + m.d * y + m.ty;
+                x0 = std::min(x0, px);
+                x1 = std::max(x1, px);
+                y0 = std::min(y0, py);
+                y1 = std::max(y1, py);
+            }
+        return x1 < 0 || y1 < 0 || x0 > width || y0 > height;
+    }
+
+    // Opaque colours without anti-aliasing are copied rather than blended: the
+    // same pixels, found faster.
+    static void Fill(gp::Graphics& g, const gp::Brush* brush, gp::GraphicsPath* path, bool copy)
+    {
+        if (copy)
+            g.SetCompositingMode(gp::CompositingModeSourceCopy);
+        g.FillPath(brush, path);
+        if (copy)
+            g.SetCompositingMode(gp::CompositingModeSourceOver);
+    }
+
+    void Draw(gp::Graphics& g, const DrawItem& item, const Matrix& view, bool antialias, int width, int height)
     {
         const Matrix m = view.Then(item.matrix);
         const double det = m.a * m.d - m.b * m.c;
         if (!std::isfinite(det) || det == 0 || !std::isfinite(m.tx) || !std::isfinite(m.ty))
             return;
-        gp::Matrix world = ToGdiplus(m);
-        g.SetTransform(&world);
         // Twips per pixel along the item's mean scale: strokes are at least one pixel wide.
         const double pixel = 1 / std::sqrt(std::fabs(det));
         const Shape& shape = *item.shape;
+        if (OutsideClient(shape, m, pixel, width, height))
+            return;
+        gp::Matrix world = ToGdiplus(m);
+        g.SetTransform(&world);
         for (CachedOutline& o : Geometry(shape)) {
             if (o.stroke) {
                 const LineStyle& line = shape.lines[o.style - 1];
-                gp::Pen pen(ToGdiplus(item.colorTransform.Apply(line.color)),
-                            static_cast<gp::REAL>(std::max<double>(line.width, pixel)));
+                const Color color = item.colorTransform.Apply(line.color);
+                gp::Pen pen(ToGdiplus(color), static_cast<gp::REAL>(std::max<double>(line.width, pixel)));
                 pen.SetLineCap(gp::LineCapRound, gp::LineCapRound, gp::DashCapRound);
                 pen.SetLineJoin(gp::LineJoinRound);
+                const bool copy = !antialias && color.a == 255;
+                if (copy)
+                    g.SetCompositingMode(gp::CompositingModeSourceCopy);
                 g.DrawPath(&pen, o.path.get());
+                if (copy)
+                    g.SetCompositingMode(gp::CompositingModeSourceOver);
                 continue;
             }
             const FillStyle& fill = shape.fills[o.style - 1];
             if (fill.kind == FillKind::kSolid) {
-                gp::SolidBrush brush(ToGdiplus(item.colorTransform.Apply(fill.color)));
-                g.FillPath(&brush, o.path.get());
+                const Color color = item.colorTransform.Apply(fill.color);
+                gp::SolidBrush brush(ToGdiplus(color));
+                Fill(g, &brush, o.path.get(), !antialias && color.a == 255);
                 continue;
             }
             if (fill.kind == FillKind::kBitmap)
@@ -350,14 +395,23 @@ struct Renderer::Impl {
                 MakeGradientBrushes(shape, fill, item.colorTransform, o);
             if (!o.brush)
                 continue;
+            const bool copy = !antialias && o.opaque;
+            if (o.radial) {
+                // Nearest texel while texels are smaller than pixels; smoothed
+                // when a zoom blows them up.
+                const Matrix& f = fill.matrix;
+                double texel = std::sqrt(std::fabs(det * (f.a * f.d - f.b * f.c))) * 2 * kGradientHalf / kRadialImageSize;
+                g.SetInterpolationMode(texel > 1.5 ? gp::InterpolationModeBilinear
+                                                   : gp::InterpolationModeNearestNeighbor);
+            }
             if (!o.square) {
-                g.FillPath(o.brush.get(), o.path.get());
+                Fill(g, o.brush.get(), o.path.get(), copy);
                 continue;
             }
             g.SetClip(o.square.get(), gp::CombineModeExclude);
-            g.FillPath(o.pad.get(), o.path.get());
+            Fill(g, o.pad.get(), o.path.get(), copy);
             g.SetClip(o.square.get(), gp::CombineModeReplace);
-            g.FillPath(o.brush.get(), o.path.get());
+            Fill(g, o.brush.get(), o.path.get(), copy);
             g.ResetClip();
         }
     }
@@ -395,7 +449,7 @@ void Renderer::Paint(HDC dc, const RECT& client, const DisplaySnapshot& snapshot
         g.SetPixelOffsetMode(gp::PixelOffsetModeHalf);
         for (const DrawItem& item : snapshot.items) {
             if (item.clipDepth == 0 && item.shape)
-                impl_->Draw(g, item, view);
+                impl_->Draw(g, item, view, antialias, width, height);
         }
         g.Flush(gp::FlushIntentionSync);
     }

@@ -271,8 +271,8 @@ TEST(Renderer, ColourTransforms)
     ExpectPixels(target, {{35, 35, kGreen}, {125, 35, {255, 128, 128}, 3}, {80, 35, kWhite}}, "colour transform");
 }
 
-// A shape inside a sprite follows the sprite's matrix; a mask (clip depth) is
-// not drawn.
+// A shape inside a sprite follows the sprite's matrix (moved, scaled, turned a
+// quarter clockwise); a mask (clip depth) is not drawn.
 TEST(Renderer, SpritesAndMasks)
 {
     SwfWriter w(200, 200, 10);
@@ -285,7 +285,8 @@ TEST(Renderer, SpritesAndMasks)
     Matrix scaled = At(100, 100);
     scaled.a = scaled.d = 2;  // the red square at 120..160
     w.Place(1, blue, {}, "", std::nullopt, 2);
-    w.Place(3, sprite, At(30, 40)).Place(4, sprite, scaled).ShowFrame();
+    Matrix turned{0, 1, -1, 0, 100 * kTwipsPerPixel, 0};  // (x, y) to (100 - y, x): the square at 70..90 x 10..30
+    w.Place(3, sprite, At(30, 40)).Place(4, sprite, scaled).Place(5, sprite, turned).ShowFrame();
     Scene scene(w.Finish());
     Target target(200, 200);
     scene.Paint(target);
@@ -293,7 +294,8 @@ TEST(Renderer, SpritesAndMasks)
     ExpectPixels(target,
                  {{50, 60, kRed}, {41, 51, kRed}, {58, 68, kRed}, {38, 60, kWhite}, {62, 60, kWhite},
                   {140, 140, kRed}, {122, 122, kRed}, {158, 158, kRed}, {118, 140, kWhite}, {162, 140, kWhite},
-                  {5, 5, kWhite}},
+                  {80, 20, kRed}, {72, 12, kRed}, {88, 28, kRed}, {68, 20, kWhite}, {92, 20, kWhite},
+                  {80, 8, kWhite}, {80, 32, kWhite}, {5, 5, kWhite}},
                  "sprites");
 }
 
