@@ -130,9 +130,9 @@ std::unique_ptr<gp::Brush> LinearBrush(const FillStyle& fill, const std::vector<
     return brush;
 }
 
-// Radial (focal gradients drawn as radial ones, centred): an image of the
-// gradient square, drawn through the fill's matrix. GDI+'s path gradients
-// would do, but Wine's ignore their colours and transform.
+// Radial and focal: an image of the gradient square, drawn through the fill's
+// matrix. GDI+'s path gradients would do, but Wine's ignore their colours and
+// transform.
 std::unique_ptr<gp::Brush> RadialBrush(const FillStyle& fill, const std::vector<GradientStop>& stops)
 {
     const std::array<Color, 256> ramp = Ramp(stops);
@@ -141,13 +141,23 @@ std::unique_ptr<gp::Brush> RadialBrush(const FillStyle& fill, const std::vector<
     gp::BitmapData data;
     if (image.LockBits(&all, gp::ImageLockModeWrite, PixelFormat32bppARGB, &data) != gp::Ok)
         return nullptr;
+    // The focal point F on the x axis of the unit circle takes ratio 0; a
+    // point P has ratio |P - F| / |Q - F|, Q where the ray from F through P
+    // leaves the circle.
+    const double f = fill.kind == FillKind::kFocalGradient ? std::clamp(fill.focalPoint, -0.99, 0.99) : 0.0;
     const double half = kRadialImageSize / 2.0;
     for (int y = 0; y < kRadialImageSize; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(data.Scan0) + y * data.Stride);
         for (int x = 0; x < kRadialImageSize; ++x) {
-            double dx = (x + 0.5 - half) / half, dy = (y + 0.5 - half) / half;
-            double ratio = std::min(std::sqrt(dx * dx + dy * dy), 1.0) * 255;
-            const Color& c = ramp[static_cast<std::size_t>(std::lround(ratio))];
+            const double dx = (x + 0.5 - half) / half - f, dy = (y + 0.5 - half) / half;
+            const double dd = dx * dx + dy * dy;
+            double ratio = 0;
+            if (dd > 0) {
+                const double fd = f * dx;
+                const double s = (-fd + std::sqrt(fd * fd - dd * (f * f - 1))) / dd;  // |F + s (P - F)| = 1
+                ratio = std::min(1 / s, 1.0);
+            }
+            const Color& c = ramp[static_cast<std::size_t>(std::lround(ratio * 255))];
             row[x] = std::uint32_t(c.a) << 24 | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
         }
     }

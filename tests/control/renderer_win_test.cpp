@@ -192,7 +192,7 @@ TEST(Renderer, RectangleInEachScaleMode)
 // colours at its ends and beyond them, the blend between.
 TEST(Renderer, LinearAndRadialGradients)
 {
-    SwfWriter w(300, 200, 10);
+    SwfWriter w(300, 300, 10);
     w.Background(kWhite);
     ShapeBuilder linear;
     Matrix lm;  // the square across x 0..200 pixels, centred at 100
@@ -207,9 +207,14 @@ TEST(Renderer, LinearAndRadialGradients)
     rm.ty = 150 * kTwipsPerPixel;
     radial.RadialGradient(rm, {{0, kWhite}, {255, kBlack}});
     radial.Rectangle(0, 100 * kTwipsPerPixel, 300 * kTwipsPerPixel, 100 * kTwipsPerPixel);
-    w.Place(1, w.DefineShape(linear)).Place(2, w.DefineShape(radial)).ShowFrame();
+    ShapeBuilder focal(4);
+    Matrix fm = rm;  // radius 50 pixels around (100, 250), the centre colour at (125, 250)
+    fm.ty = 250 * kTwipsPerPixel;
+    focal.FocalGradient(fm, {{0, kWhite}, {255, kBlack}}, 0.5);
+    focal.Rectangle(0, 200 * kTwipsPerPixel, 300 * kTwipsPerPixel, 100 * kTwipsPerPixel);
+    w.Place(1, w.DefineShape(linear)).Place(2, w.DefineShape(radial)).Place(3, w.DefineShape(focal)).ShowFrame();
     Scene scene(w.Finish());
-    Target target(300, 200);
+    Target target(300, 300);
     scene.Paint(target);
     target.Save("gradients");
     ExpectPixels(target,
@@ -223,6 +228,11 @@ TEST(Renderer, LinearAndRadialGradients)
                      {100, 175, {128, 128, 128}, 10},
                      {160, 150, kBlack, 4},  // outside the circle
                      {290, 190, kBlack},
+                     {125, 250, kWhite, 10},
+                     {75, 250, {85, 85, 85}, 10},  // a third of the way from the edge to the focus
+                     {140, 250, {102, 102, 102}, 12},
+                     {100, 250, {170, 170, 170}, 12},
+                     {40, 250, kBlack, 4},
                  },
                  "gradients");
 }
