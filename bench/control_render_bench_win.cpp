@@ -2,10 +2,11 @@
 // snapshot and the GDI+ paint of 200 shapes (solid and gradient fills, curved
 // outlines, strokes, rotated) into a 640x480 window-sized bitmap.
 //
-//   control_render_bench_win [frames] [aa|noaa] [kinds]
+//   control_render_bench_win [frames] [aa|noaa] [kinds] [last-frame.bmp]
 //
 // kinds picks the shapes, cycled: 0 stroked square, 1 circle, 2 linear
-// gradient, 3 radial gradient with a stroke; by default 0123.
+// gradient, 3 radial gradient with a stroke; by default 0123. The last frame
+// drawn can be kept as a bitmap file to look at.
 #include "control/player.h"
 #include "control/renderer_win.h"
 #include "control/stage_view.h"
@@ -119,7 +120,7 @@ double Now()
     return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
-int Run(int frames, bool antialias, const std::string& kinds)
+int Run(int frames, bool antialias, const std::string& kinds, const char* picture)
 {
     GdiplusSession gdiplus;
     if (!gdiplus.Ok()) {
@@ -184,6 +185,19 @@ int Run(int frames, bool antialias, const std::string& kinds)
     std::printf("mean frame: %.2f ms (advance + snapshot %.2f ms, paint %.2f ms); median %.2f ms, max %.2f ms\n",
                 mean(total, 0), mean(tick, 0), mean(paint, 0), sorted[sorted.size() / 2], sorted.back());
     std::printf("processor time per frame: %.2f ms\n", cpu);
+    if (picture) {
+        BITMAPFILEHEADER header{};
+        const DWORD bytes = kWidth * kHeight * 4;
+        header.bfType = 0x4D42;
+        header.bfOffBits = sizeof header + sizeof info.bmiHeader;
+        header.bfSize = header.bfOffBits + bytes;
+        if (FILE* out = std::fopen(picture, "wb")) {
+            std::fwrite(&header, sizeof header, 1, out);
+            std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+            std::fwrite(bits, 1, bytes, out);
+            std::fclose(out);
+        }
+    }
     return 0;
 }
 
@@ -199,5 +213,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kinds: digits 0 (stroked square), 1 (circle), 2 (linear), 3 (radial)\n");
         return 2;
     }
-    return swf::Run(frames, antialias, kinds);
+    return swf::Run(frames, antialias, kinds, argc > 4 ? argv[4] : nullptr);
 }

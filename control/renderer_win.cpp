@@ -447,7 +447,11 @@ void Renderer::Paint(HDC dc, const RECT& client, const DisplaySnapshot& snapshot
     }
     Canvas& canvas = *impl_->canvas;
     if (!canvas.Ok()) {
-        impl_->canvas.reset();  // out of memory or GDI+ not started: try again next time
+        // Out of memory, or GDI+ not started: the background at least, and
+        // another try next time.
+        impl_->canvas.reset();
+        ::Brush background(CreateSolidBrush(RGB(snapshot.background.r, snapshot.background.g, snapshot.background.b)));
+        FillRect(dc, &client, background.Get());
         return;
     }
     {
