@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -19,11 +20,8 @@ namespace {
 namespace gp = Gdiplus;
 
 // The gradient square spans -16384..16384 twips before the fill's matrix.
+// Past it a gradient keeps its end colours, where GDI+ brushes would repeat.
 constexpr float kGradientHalf = 16384;
-// A gradient brush spans this many gradient squares, the part outside the
-// square painted in the end colours: the movie pads gradients, GDI+ would
-// repeat a linear one and leave a radial one's outside unpainted.
-constexpr float kGradientPad = 64;
 // Radial gradients are drawn from an image of this many pixels a side.
 constexpr int kRadialImageSize = 256;
 
@@ -109,22 +107,22 @@ std::array<Color, 256> Ramp(const std::vector<GradientStop>& stops)
     return ramp;
 }
 
-// Linear: along x of the gradient square, the brush's line padded on both
-// sides (GDI+ would repeat the gradient past its ends).
+// Linear: along x of the gradient square, mirrored past its ends (where pads
+// cover it) so that edge pixels never pick up the far end's colour.
 std::unique_ptr<gp::Brush> LinearBrush(const FillStyle& fill, const std::vector<GradientStop>& stops)
 {
-    const float outer = kGradientHalf * kGradientPad;
     std::vector<gp::Color> colors{ToGdiplus(stops.front().color)};
     std::vector<gp::REAL> positions{0};
     for (const GradientStop& s : stops) {
         colors.push_back(ToGdiplus(s.color));
-        positions.push_back((kGradientPad - 1) / (2 * kGradientPad) + s.ratio / 255.0f / kGradientPad);
+        positions.push_back(s.ratio / 255.0f);
     }
     colors.push_back(ToGdiplus(stops.back().color));
     positions.push_back(1);
-    auto brush = std::make_unique<gp::LinearGradientBrush>(gp::PointF(-outer, 0), gp::PointF(outer, 0),
+    auto brush = std::make_unique<gp::LinearGradientBrush>(gp::PointF(-kGradientHalf, 0), gp::PointF(kGradientHalf, 0),
                                                            colors.front(), colors.back());
     brush->SetInterpolationColors(colors.data(), positions.data(), static_cast<INT>(colors.size()));
+    brush->SetWrapMode(gp::WrapModeTileFlipX);
     gp::Matrix matrix = ToGdiplus(fill.matrix);
     brush->SetTransform(&matrix);
     return brush;
@@ -172,22 +170,37 @@ std::unique_ptr<gp::Brush> RadialBrush(const FillStyle& fill, const std::vector<
     return brush;
 }
 
-// Whether the shape's bounds reach outside the fill's gradient square.
-bool ReachesOutsideSquare(const Shape& shape, const Matrix& m)
+// The shape's bounds in gradient square coordinates; nothing when the fill's
+// matrix cannot be inverted.
+struct Box {
+    double x0, y0, x1, y1;
+};
+std::optional<Box> GradientBox(const Shape& shape, const Matrix& m)
 {
     const double det = m.a * m.d - m.b * m.c;
     if (det == 0 || !std::isfinite(det))
-        return true;
-    const double xs[] = {double(shape.bounds.xMin), double(shape.bounds.xMax)};
-    const double ys[] = {double(shape.bounds.yMin), double(shape.bounds.yMax)};
-    for (double x : xs)
-        for (double y : ys) {
+        return std::nullopt;
+    Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (double x : {double(shape.bounds.xMin), double(shape.bounds.xMax)})
+        for (double y : {double(shape.bounds.yMin), double(shape.bounds.yMax)}) {
             double px = x - m.tx, py = y - m.ty;
             double gx = (m.d * px - m.c * py) / det, gy = (m.a * py - m.b * px) / det;
-            if (std::fabs(gx) > kGradientHalf || std::fabs(gy) > kGradientHalf)
-                return true;
+            box = {std::min(box.x0, gx), std::min(box.y0, gy), std::max(box.x1, gx), std::max(box.y1, gy)};
         }
-    return false;
+    return box;
+}
+
+// A rectangle of gradient square coordinates, in shape twips.
+std::unique_ptr<gp::GraphicsPath> GradientRect(const Matrix& m, double x0, double y0, double x1, double y1)
+{
+    const double xs[] = {x0, x1, x1, x0}, ys[] = {y0, y0, y1, y1};
+    gp::PointF corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = gp::PointF(static_cast<gp::REAL>(m.a * xs[i] + m.c * ys[i] + m.tx),
+                                static_cast<gp::REAL>(m.b * xs[i] + m.d * ys[i] + m.ty));
+    auto path = std::make_unique<gp::GraphicsPath>();
+    path->AddPolygon(corners, 4);
+    return path;
 }
 
 } // namespace
@@ -210,55 +223,65 @@ GdiplusSession::~GdiplusSession()
 
 namespace {
 
-// One fill or stroke of a shape, built once; a gradient's brush is kept for the
-// colour transform it was made with.
+// One fill or stroke of a shape, built once; a gradient's brushes are kept for
+// the colour transform they were made with.
 struct CachedOutline {
     bool stroke = false;
     std::uint32_t style = 0;
     std::unique_ptr<gp::GraphicsPath> path;
+
     std::unique_ptr<gp::Brush> brush;
     ColorTransform brushTransform;
-    // A radial gradient on a shape reaching outside its square: the square (in
-    // shape twips) and the outer colour painted outside it.
-    std::unique_ptr<gp::GraphicsPath> square;
-    std::unique_ptr<gp::Brush> pad;
     bool radial = false;
     bool opaque = false;  // every colour of the brushes
+    // When the shape reaches past the gradient square: where the brush applies
+    // (shape twips), and the end colours around it (for a pad without an area,
+    // everywhere else).
+    struct Pad {
+        std::unique_ptr<gp::GraphicsPath> area;
+        std::unique_ptr<gp::Brush> brush;
+    };
+    std::unique_ptr<gp::GraphicsPath> inside;
+    std::vector<Pad> pads;
 };
 
 // The brushes of a gradient fill under a colour transform; nothing for what is not drawn.
 void MakeGradientBrushes(const Shape& shape, const FillStyle& fill, const ColorTransform& cx, CachedOutline& o)
 {
     o.brush.reset();
-    o.pad.reset();
-    o.square.reset();
+    o.inside.reset();
+    o.pads.clear();
     o.brushTransform = cx;
     o.radial = false;
     if (fill.stops.empty())
         return;
     std::vector<GradientStop> stops = SortedStops(fill, cx);
     o.opaque = std::all_of(stops.begin(), stops.end(), [](const GradientStop& s) { return s.color.a == 255; });
-    if (stops.size() == 1) {
-        o.brush = std::make_unique<gp::SolidBrush>(ToGdiplus(stops.front().color));
+    auto solid = [](Color c) { return std::make_unique<gp::SolidBrush>(ToGdiplus(c)); };
+    const std::optional<Box> box = GradientBox(shape, fill.matrix);
+    if (stops.size() == 1 || !box) {
+        o.brush = solid(stops.back().color);  // one colour, or a square squeezed flat: all pad
         return;
     }
+    const double h = kGradientHalf;
     if (fill.kind == FillKind::kLinearGradient) {
         o.brush = LinearBrush(fill, stops);
+        if (box->x0 >= -h && box->x1 <= h)
+            return;
+        // The band across the square, and the end colours on either side.
+        const double y0 = box->y0 - 1, y1 = box->y1 + 1;
+        o.inside = GradientRect(fill.matrix, -h, y0, h, y1);
+        if (box->x0 < -h)
+            o.pads.push_back({GradientRect(fill.matrix, box->x0 - 1, y0, -h, y1), solid(stops.front().color)});
+        if (box->x1 > h)
+            o.pads.push_back({GradientRect(fill.matrix, h, y0, box->x1 + 1, y1), solid(stops.back().color)});
         return;
     }
     o.brush = RadialBrush(fill, stops);
     o.radial = true;
-    if (o.brush && ReachesOutsideSquare(shape, fill.matrix)) {
-        const Matrix& m = fill.matrix;
-        gp::PointF corners[4];
-        const float h = kGradientHalf;
-        const float gx[] = {-h, h, h, -h}, gy[] = {-h, -h, h, h};
-        for (int i = 0; i < 4; ++i)
-            corners[i] = gp::PointF(static_cast<gp::REAL>(m.a * gx[i] + m.c * gy[i] + m.tx),
-                                    static_cast<gp::REAL>(m.b * gx[i] + m.d * gy[i] + m.ty));
-        o.square = std::make_unique<gp::GraphicsPath>();
-        o.square->AddPolygon(corners, 4);
-        o.pad = std::make_unique<gp::SolidBrush>(ToGdiplus(stops.back().color));
+    if (o.brush && (box->x0 < -h || box->y0 < -h || box->x1 > h || box->y1 > h)) {
+        o.inside = GradientRect(fill.matrix, -h, -h, h, h);
+        o.pads.push_back({nullptr, solid(stops.back().color)});
     }
 }
 
@@ -414,14 +437,21 @@ struct Renderer::Impl {
                 g.SetInterpolationMode(texel > 1.5 ? gp::InterpolationModeBilinear
                                                    : gp::InterpolationModeNearestNeighbor);
             }
-            if (!o.square) {
+            if (!o.inside) {
                 Fill(g, o.brush.get(), o.path.get(), copy);
                 continue;
             }
-            g.SetClip(o.square.get(), gp::CombineModeExclude);
-            Fill(g, o.pad.get(), o.path.get(), copy);
-            g.SetClip(o.square.get(), gp::CombineModeReplace);
+            g.SetClip(o.inside.get(), gp::CombineModeReplace);
             Fill(g, o.brush.get(), o.path.get(), copy);
+            for (const CachedOutline::Pad& pad : o.pads) {
+                if (pad.area) {
+                    g.SetClip(pad.area.get(), gp::CombineModeReplace);
+                } else {
+                    g.ResetClip();
+                    g.SetClip(o.inside.get(), gp::CombineModeExclude);
+                }
+                Fill(g, pad.brush.get(), o.path.get(), copy);
+            }
             g.ResetClip();
         }
     }

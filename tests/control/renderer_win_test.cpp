@@ -195,9 +195,9 @@ TEST(Renderer, LinearAndRadialGradients)
     SwfWriter w(300, 300, 10);
     w.Background(kWhite);
     ShapeBuilder linear;
-    Matrix lm;  // the square across x 0..200 pixels, centred at 100
+    Matrix lm;  // the square across x 40..240 pixels, centred at 140
     lm.a = lm.d = 200.0 * kTwipsPerPixel / 32768;
-    lm.tx = 100 * kTwipsPerPixel;
+    lm.tx = 140 * kTwipsPerPixel;
     linear.LinearGradient(lm, {{0, kRed}, {255, kBlue}});
     linear.Rectangle(0, 0, 300 * kTwipsPerPixel, 50 * kTwipsPerPixel);
     ShapeBuilder radial;
@@ -219,10 +219,11 @@ TEST(Renderer, LinearAndRadialGradients)
     target.Save("gradients");
     ExpectPixels(target,
                  {
-                     {1, 25, kRed, 6},
-                     {100, 25, {128, 0, 128}, 8},
-                     {198, 25, kBlue, 6},
-                     {260, 25, kBlue},  // padded past the square's end
+                     {2, 25, kRed},  // padded before the square's start
+                     {42, 25, kRed, 6},
+                     {140, 25, {128, 0, 128}, 8},
+                     {238, 25, kBlue, 6},
+                     {290, 25, kBlue},  // and past its end
                      {100, 150, kWhite, 8},
                      {125, 150, {128, 128, 128}, 10},
                      {100, 175, {128, 128, 128}, 10},
