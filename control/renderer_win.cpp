@@ -131,13 +131,17 @@ std::unique_ptr<gp::Brush> LinearBrush(const FillStyle& fill, const std::vector<
 // Radial and focal: an image of the gradient square, drawn through the fill's
 // matrix. GDI+'s path gradients would do, but Wine's ignore their colours and
 // transform.
-std::unique_ptr<gp::Brush> RadialBrush(const FillStyle& fill, const std::vector<GradientStop>& stops)
+// The brush may refer to the image, which is kept with it.
+std::unique_ptr<gp::Brush> RadialBrush(const FillStyle& fill, const std::vector<GradientStop>& stops,
+                                       std::unique_ptr<gp::Bitmap>& keep)
 {
     const std::array<Color, 256> ramp = Ramp(stops);
-    gp::Bitmap image(kRadialImageSize, kRadialImageSize, PixelFormat32bppARGB);
+    keep = std::make_unique<gp::Bitmap>(kRadialImageSize, kRadialImageSize, PixelFormat32bppARGB);
+    gp::Bitmap& image = *keep;
     gp::Rect all(0, 0, kRadialImageSize, kRadialImageSize);
     gp::BitmapData data;
-    if (image.LockBits(&all, gp::ImageLockModeWrite, PixelFormat32bppARGB, &data) != gp::Ok)
+    if (image.GetLastStatus() != gp::Ok ||
+        image.LockBits(&all, gp::ImageLockModeWrite, PixelFormat32bppARGB, &data) != gp::Ok)
         return nullptr;
     // The focal point F on the x axis of the unit circle takes ratio 0; a
     // point P has ratio |P - F| / |Q - F|, Q where the ray from F through P
@@ -230,6 +234,7 @@ struct CachedOutline {
     std::uint32_t style = 0;
     std::unique_ptr<gp::GraphicsPath> path;
 
+    std::unique_ptr<gp::Bitmap> image;  // a radial brush's, outliving it
     std::unique_ptr<gp::Brush> brush;
     ColorTransform brushTransform;
     bool radial = false;
@@ -249,6 +254,7 @@ struct CachedOutline {
 void MakeGradientBrushes(const Shape& shape, const FillStyle& fill, const ColorTransform& cx, CachedOutline& o)
 {
     o.brush.reset();
+    o.image.reset();
     o.inside.reset();
     o.pads.clear();
     o.brushTransform = cx;
@@ -277,7 +283,7 @@ void MakeGradientBrushes(const Shape& shape, const FillStyle& fill, const ColorT
             o.pads.push_back({GradientRect(fill.matrix, h, y0, box->x1 + 1, y1), solid(stops.back().color)});
         return;
     }
-    o.brush = RadialBrush(fill, stops);
+    o.brush = RadialBrush(fill, stops, o.image);
     o.radial = true;
     if (o.brush && (box->x0 < -h || box->y0 < -h || box->x1 > h || box->y1 > h)) {
         o.inside = GradientRect(fill.matrix, -h, -h, h, h);
