@@ -83,6 +83,8 @@ bool Player::ApplyPending()
         stage_ = std::make_unique<Stage>(*movie_);
         root_ = Timeline::Create(*stage_, movie_->root, {}, 0, 0);
         stage_->root = root_.get();
+        for (const auto& [name, value] : startVariables_)
+            swf::SetVariable(root_, name, Value::String(value));
     }
     return true;
 }

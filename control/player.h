@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace swf {
 
@@ -44,6 +46,12 @@ public:
     const Movie* GetMovie() const { return movie_.get(); }
 
     ActionCallbacks& Callbacks() { return callbacks_; }
+    // Set as text on the root of every movie loaded from now on, before its
+    // first actions run: the container's start-up variables.
+    void SetStartVariables(std::vector<std::pair<std::string, std::string>> variables)
+    {
+        startVariables_ = std::move(variables);
+    }
 
     // The root timeline. Without a movie: 0 frames, frame -1, not playing.
     int TotalFrames() const;
@@ -112,6 +120,7 @@ private:
     std::shared_ptr<Timeline> root_;
     ActionCallbacks callbacks_;
     std::optional<Color> backgroundOverride_;
+    std::vector<std::pair<std::string, std::string>> startVariables_;
     bool loop_ = true;
     int running_ = 0;  // action runs in progress, nested through callbacks
     std::unique_ptr<Movie> pending_;

@@ -104,6 +104,12 @@ private:
 class Variant {
 public:
     Variant() { VariantInit(&v_); }
+    explicit Variant(std::wstring_view text)
+    {
+        VariantInit(&v_);
+        V_VT(&v_) = VT_BSTR;
+        V_BSTR(&v_) = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    }
     Variant(const Variant& other)
     {
         VariantInit(&v_);

@@ -106,6 +106,13 @@ using Accelerators = UniqueHandle<AcceleratorTraits>;
 using Menu = UniqueHandle<MenuTraits>;
 using Icon = UniqueHandle<IconTraits>;
 
+// A function a library exports, as the type it has; null when it is missing.
+template <class Function>
+Function ProcAddress(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
 // A global memory block locked for the scope.
 class ScopedGlobalLock {
 public:

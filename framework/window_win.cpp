@@ -20,7 +20,7 @@ bool CWindow::RegisterClass(const wchar_t* className, UINT style, HCURSOR cursor
     wc.cbSize = sizeof wc;
     wc.style = style;
     wc.lpfnWndProc = &CWindow::WindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hInstance = Module();
     wc.hCursor = cursor;
     wc.hbrBackground = background;
     wc.hIcon = icon;
@@ -34,7 +34,15 @@ HWND CWindow::Create(const wchar_t* className, DWORD exStyle, const wchar_t* tit
     if (hwnd_)
         return nullptr;
     return CreateWindowExW(exStyle, className, title, style, x, y, width, height, parent, menuOrId,
-                           GetModuleHandleW(nullptr), this);
+                           Module(), this);
+}
+
+HINSTANCE CWindow::Module()
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&CWindow::WindowProc), &module);
+    return module;
 }
 
 CWindow* CWindow::FromHandle(HWND hwnd)

@@ -26,6 +26,11 @@ public:
     HWND Create(const wchar_t* className, DWORD exStyle, const wchar_t* title, DWORD style, int x, int y, int width,
                 int height, HWND parent, HMENU menuOrId);
 
+    // The module this code is linked into (the program, or a DLL such as the
+    // movie control): the owner of the classes it registers and the windows it
+    // makes, so that a DLL's classes go with it.
+    static HINSTANCE Module();
+
     // The object attached to a window made by this class, or null.
     static CWindow* FromHandle(HWND hwnd);
 

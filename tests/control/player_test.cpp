@@ -109,6 +109,21 @@ TEST(Player, VariablesSeenByBothSides)
     EXPECT_EQ(f.player.GetVariable("answer"), "7-inner");
 }
 
+TEST(Player, StartVariablesAreThereForTheFirstFrameOfEveryMovie)
+{
+    SwfWriter w(10, 10, 10);
+    // fscommand("seen", greeting) in the first frame.
+    w.Actions(ActionBuilder().Push("FSCommand:seen").Push("greeting").GetVariable().GetUrl2()).ShowFrame();
+    Bytes movie = w.Finish();
+
+    PlayerFixture f;
+    f.player.SetStartVariables({{"greeting", "hello"}, {"n", "1"}});
+    f.Load(movie);
+    f.Load(movie);
+    EXPECT_EQ(f.TakeEvents(), (std::vector<std::string>{"fs seen hello", "fs seen hello"}));
+    EXPECT_EQ(f.player.GetVariable("n"), "1");
+}
+
 TEST(Player, ActionsDriveTheTimelines)
 {
     SwfWriter w(10, 10, 10);

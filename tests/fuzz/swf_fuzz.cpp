@@ -1,9 +1,12 @@
 // The movie reader, the timelines and the action interpreter: any input either
 // loads or is refused; a loaded movie plays a few ticks and answers the control's
-// calls in bounded time. The same bytes also run as an action block on a fixed
-// movie's root and on a sprite.
+// calls in bounded time, and what it shows is turned into outlines and placed on
+// a stage as the renderer would. The same bytes also run as an action block on a
+// fixed movie's root and on a sprite.
 #include "control/actions.h"
+#include "control/fill_contours.h"
 #include "control/player.h"
+#include "control/stage_view.h"
 #include "control/swf_writer.h"
 #include "control/timeline.h"
 
@@ -35,11 +38,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int fsCommands = 0;
         player.Callbacks().fsCommand = [&](const std::string&, const std::string&) { ++fsCommands; };
         if (player.Load(input, nullptr)) {
+            swf::StageView view;
+            view.SetFrame(player.FrameRect());
+            view.SetClientSize(640, 480);
+            view.Zoom(50);
+            view.Pan(10, 10, 1);
+            view.ToClient();
             for (int i = 0; i < 8; ++i) {
                 player.Advance();
-                for (const swf::DrawItem& item : player.Snapshot().items)
+                for (const swf::DrawItem& item : player.Snapshot().items) {
                     if (!item.shape)
                         std::abort();
+                    if (i == 0)
+                        for (const swf::Outline& outline : swf::BuildOutlines(*item.shape))
+                            for (const swf::Contour& contour : outline.contours)
+                                if (contour.empty())
+                                    std::abort();
+                }
             }
             player.GotoFrame(0);
             player.SetVariable("/:x", "1");
