@@ -128,28 +128,16 @@ std::unique_ptr<gp::Brush> LinearBrush(const FillStyle& fill, const std::vector<
     return brush;
 }
 
-// Radial and focal: an image of the gradient square, drawn through the fill's
-// matrix. GDI+'s path gradients would do, but Wine's ignore their colours and
-// transform.
-// The brush may refer to the image, which is kept with it.
-std::unique_ptr<gp::Brush> RadialBrush(const FillStyle& fill, const std::vector<GradientStop>& stops,
-                                       std::unique_ptr<gp::Bitmap>& keep)
+// The ratio (0..255) at each pixel of a radial gradient's image. The focal
+// point F on the x axis of the unit circle takes ratio 0; a point P has ratio
+// |P - F| / |Q - F|, Q where the ray from F through P leaves the circle.
+std::vector<std::uint8_t> RadialRatios(const FillStyle& fill)
 {
-    const std::array<Color, 256> ramp = Ramp(stops);
-    keep = std::make_unique<gp::Bitmap>(kRadialImageSize, kRadialImageSize, PixelFormat32bppARGB);
-    gp::Bitmap& image = *keep;
-    gp::Rect all(0, 0, kRadialImageSize, kRadialImageSize);
-    gp::BitmapData data;
-    if (image.GetLastStatus() != gp::Ok ||
-        image.LockBits(&all, gp::ImageLockModeWrite, PixelFormat32bppARGB, &data) != gp::Ok)
-        return nullptr;
-    // The focal point F on the x axis of the unit circle takes ratio 0; a
-    // point P has ratio |P - F| / |Q - F|, Q where the ray from F through P
-    // leaves the circle.
+    std::vector<std::uint8_t> ratios(static_cast<std::size_t>(kRadialImageSize) * kRadialImageSize);
     const double f = fill.kind == FillKind::kFocalGradient ? std::clamp(fill.focalPoint, -0.99, 0.99) : 0.0;
     const double half = kRadialImageSize / 2.0;
+    std::size_t i = 0;
     for (int y = 0; y < kRadialImageSize; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(data.Scan0) + y * data.Stride);
         for (int x = 0; x < kRadialImageSize; ++x) {
             const double dx = (x + 0.5 - half) / half - f, dy = (y + 0.5 - half) / half;
             const double dd = dx * dx + dy * dy;
@@ -159,7 +147,31 @@ std::unique_ptr<gp::Brush> RadialBrush(const FillStyle& fill, const std::vector<
                 const double s = (-fd + std::sqrt(fd * fd - dd * (f * f - 1))) / dd;  // |F + s (P - F)| = 1
                 ratio = std::min(1 / s, 1.0);
             }
-            const Color& c = ramp[static_cast<std::size_t>(std::lround(ratio * 255))];
+            ratios[i++] = static_cast<std::uint8_t>(std::lround(ratio * 255));
+        }
+    }
+    return ratios;
+}
+
+// Radial and focal: an image of the gradient square, drawn through the fill's
+// matrix. GDI+'s path gradients would do, but Wine's ignore their colours and
+// transform. The brush may refer to the image, which is kept with it.
+std::unique_ptr<gp::Brush> RadialBrush(const FillStyle& fill, const std::vector<GradientStop>& stops,
+                                       const std::vector<std::uint8_t>& ratios, std::unique_ptr<gp::Bitmap>& keep)
+{
+    const std::array<Color, 256> ramp = Ramp(stops);
+    keep = std::make_unique<gp::Bitmap>(kRadialImageSize, kRadialImageSize, PixelFormat32bppARGB);
+    gp::Bitmap& image = *keep;
+    gp::Rect all(0, 0, kRadialImageSize, kRadialImageSize);
+    gp::BitmapData data;
+    if (image.GetLastStatus() != gp::Ok ||
+        image.LockBits(&all, gp::ImageLockModeWrite, PixelFormat32bppARGB, &data) != gp::Ok)
+        return nullptr;
+    std::size_t i = 0;
+    for (int y = 0; y < kRadialImageSize; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(data.Scan0) + y * data.Stride);
+        for (int x = 0; x < kRadialImageSize; ++x) {
+            const Color& c = ramp[ratios[i++]];
             row[x] = std::uint32_t(c.a) << 24 | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
         }
     }
@@ -234,6 +246,7 @@ struct CachedOutline {
     std::uint32_t style = 0;
     std::unique_ptr<gp::GraphicsPath> path;
 
+    std::vector<std::uint8_t> ratios;   // a radial gradient's, for any colours
     std::unique_ptr<gp::Bitmap> image;  // a radial brush's, outliving it
     std::unique_ptr<gp::Brush> brush;
     ColorTransform brushTransform;
@@ -283,7 +296,9 @@ void MakeGradientBrushes(const Shape& shape, const FillStyle& fill, const ColorT
             o.pads.push_back({GradientRect(fill.matrix, h, y0, box->x1 + 1, y1), solid(stops.back().color)});
         return;
     }
-    o.brush = RadialBrush(fill, stops, o.image);
+    if (o.ratios.empty())
+        o.ratios = RadialRatios(fill);
+    o.brush = RadialBrush(fill, stops, o.ratios, o.image);
     o.radial = true;
     if (o.brush && (box->x0 < -h || box->y0 < -h || box->x1 > h || box->y1 > h)) {
         o.inside = GradientRect(fill.matrix, -h, -h, h, h);

@@ -238,6 +238,37 @@ TEST(Renderer, LinearAndRadialGradients)
                  "gradients");
 }
 
+// The same gradient shape under a colour transform that changes from frame to
+// frame: each frame shows its own colours, not those drawn before.
+TEST(Renderer, GradientFollowsAChangingColourTransform)
+{
+    SwfWriter w(100, 100, 10);
+    w.Background(kBlack);
+    ShapeBuilder radial;
+    Matrix rm;  // radius 40 pixels around (50, 50)
+    rm.a = rm.d = 40.0 * kTwipsPerPixel / 16384;
+    rm.tx = rm.ty = 50 * kTwipsPerPixel;
+    radial.RadialGradient(rm, {{0, kWhite}, {255, kBlue}});
+    radial.Rectangle(0, 0, 100 * kTwipsPerPixel, 100 * kTwipsPerPixel);
+    std::uint16_t id = w.DefineShape(radial);
+    ColorTransform greenOnly;
+    greenOnly.mul[0] = greenOnly.mul[2] = 0;
+    w.Place(1, id).ShowFrame();
+    w.Remove(1).Place(1, id, {}, "", greenOnly).ShowFrame();
+    Scene scene(w.Finish());
+    scene.f.player.Stop();
+    const struct {
+        int frame;
+        Color centre, corner;  // the corner is the padded outer colour
+    } steps[] = {{0, kWhite, kBlue}, {1, kGreen, kBlack}, {0, kWhite, kBlue}};
+    for (const auto& step : steps) {
+        scene.f.player.GotoFrame(step.frame);
+        Target target(100, 100);
+        scene.Paint(target);
+        ExpectPixels(target, {{50, 50, step.centre, 8}, {95, 95, step.corner}}, "frame " + std::to_string(step.frame));
+    }
+}
+
 // Lines: a 5-pixel blue stroke with round caps, and a hairline along y = 80.5
 // pixels that still shows, one pixel wide (Wine puts it in the row below).
 TEST(Renderer, LineStyles)
