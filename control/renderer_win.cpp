@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -19,11 +20,8 @@ namespace {
 namespace gp = Gdiplus;
 
 // The gradient square spans -16384..16384 twips before the fill's matrix.
+// Past it a gradient keeps its end colours, where GDI+ brushes would repeat.
 constexpr float kGradientHalf = 16384;
-// A gradient brush spans this many gradient squares, the part outside the
-// square painted in the end colours: the movie pads gradients, GDI+ would
-// repeat a linear one and leave a radial one's outside unpainted.
-constexpr float kGradientPad = 64;
 // Radial gradients are drawn from an image of this many pixels a side.
 constexpr int kRadialImageSize = 256;
 
@@ -109,45 +107,71 @@ std::array<Color, 256> Ramp(const std::vector<GradientStop>& stops)
     return ramp;
 }
 
-// Linear: along x of the gradient square, the brush's line padded on both
-// sides (GDI+ would repeat the gradient past its ends).
+// Linear: along x of the gradient square, mirrored past its ends (where pads
+// cover it) so that edge pixels never pick up the far end's colour.
 std::unique_ptr<gp::Brush> LinearBrush(const FillStyle& fill, const std::vector<GradientStop>& stops)
 {
-    const float outer = kGradientHalf * kGradientPad;
     std::vector<gp::Color> colors{ToGdiplus(stops.front().color)};
     std::vector<gp::REAL> positions{0};
     for (const GradientStop& s : stops) {
         colors.push_back(ToGdiplus(s.color));
-        positions.push_back((kGradientPad - 1) / (2 * kGradientPad) + s.ratio / 255.0f / kGradientPad);
+        positions.push_back(s.ratio / 255.0f);
     }
     colors.push_back(ToGdiplus(stops.back().color));
     positions.push_back(1);
-    auto brush = std::make_unique<gp::LinearGradientBrush>(gp::PointF(-outer, 0), gp::PointF(outer, 0),
+    auto brush = std::make_unique<gp::LinearGradientBrush>(gp::PointF(-kGradientHalf, 0), gp::PointF(kGradientHalf, 0),
                                                            colors.front(), colors.back());
     brush->SetInterpolationColors(colors.data(), positions.data(), static_cast<INT>(colors.size()));
+    brush->SetWrapMode(gp::WrapModeTileFlipX);
     gp::Matrix matrix = ToGdiplus(fill.matrix);
     brush->SetTransform(&matrix);
     return brush;
 }
 
-// Radial (focal gradients drawn as radial ones, centred): an image of the
-// gradient square, drawn through the fill's matrix. GDI+'s path gradients
-// would do, but Wine's ignore their colours and transform.
-std::unique_ptr<gp::Brush> RadialBrush(const FillStyle& fill, const std::vector<GradientStop>& stops)
+// The ratio (0..255) at each pixel of a radial gradient's image. The focal
+// point F on the x axis of the unit circle takes ratio 0; a point P has ratio
+// |P - F| / |Q - F|, Q where the ray from F through P leaves the circle.
+std::vector<std::uint8_t> RadialRatios(const FillStyle& fill)
+{
+    std::vector<std::uint8_t> ratios(static_cast<std::size_t>(kRadialImageSize) * kRadialImageSize);
+    const double f = fill.kind == FillKind::kFocalGradient ? std::clamp(fill.focalPoint, -0.99, 0.99) : 0.0;
+    const double half = kRadialImageSize / 2.0;
+    std::size_t i = 0;
+    for (int y = 0; y < kRadialImageSize; ++y) {
+        for (int x = 0; x < kRadialImageSize; ++x) {
+            const double dx = (x + 0.5 - half) / half - f, dy = (y + 0.5 - half) / half;
+            const double dd = dx * dx + dy * dy;
+            double ratio = 0;
+            if (dd > 0) {
+                const double fd = f * dx;
+                const double s = (-fd + std::sqrt(fd * fd - dd * (f * f - 1))) / dd;  // |F + s (P - F)| = 1
+                ratio = std::min(1 / s, 1.0);
+            }
+            ratios[i++] = static_cast<std::uint8_t>(std::lround(ratio * 255));
+        }
+    }
+    return ratios;
+}
+
+// Radial and focal: an image of the gradient square, drawn through the fill's
+// matrix. GDI+'s path gradients would do, but Wine's ignore their colours and
+// transform. The brush may refer to the image, which is kept with it.
+std::unique_ptr<gp::Brush> RadialBrush(const FillStyle& fill, const std::vector<GradientStop>& stops,
+                                       const std::vector<std::uint8_t>& ratios, std::unique_ptr<gp::Bitmap>& keep)
 {
     const std::array<Color, 256> ramp = Ramp(stops);
-    gp::Bitmap image(kRadialImageSize, kRadialImageSize, PixelFormat32bppARGB);
+    keep = std::make_unique<gp::Bitmap>(kRadialImageSize, kRadialImageSize, PixelFormat32bppARGB);
+    gp::Bitmap& image = *keep;
     gp::Rect all(0, 0, kRadialImageSize, kRadialImageSize);
     gp::BitmapData data;
-    if (image.LockBits(&all, gp::ImageLockModeWrite, PixelFormat32bppARGB, &data) != gp::Ok)
+    if (image.GetLastStatus() != gp::Ok ||
+        image.LockBits(&all, gp::ImageLockModeWrite, PixelFormat32bppARGB, &data) != gp::Ok)
         return nullptr;
-    const double half = kRadialImageSize / 2.0;
+    std::size_t i = 0;
     for (int y = 0; y < kRadialImageSize; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(data.Scan0) + y * data.Stride);
         for (int x = 0; x < kRadialImageSize; ++x) {
-            double dx = (x + 0.5 - half) / half, dy = (y + 0.5 - half) / half;
-            double ratio = std::min(std::sqrt(dx * dx + dy * dy), 1.0) * 255;
-            const Color& c = ramp[static_cast<std::size_t>(std::lround(ratio))];
+            const Color& c = ramp[ratios[i++]];
             row[x] = std::uint32_t(c.a) << 24 | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
         }
     }
@@ -162,22 +186,37 @@ std::unique_ptr<gp::Brush> RadialBrush(const FillStyle& fill, const std::vector<
     return brush;
 }
 
-// Whether the shape's bounds reach outside the fill's gradient square.
-bool ReachesOutsideSquare(const Shape& shape, const Matrix& m)
+// The shape's bounds in gradient square coordinates; nothing when the fill's
+// matrix cannot be inverted.
+struct Box {
+    double x0, y0, x1, y1;
+};
+std::optional<Box> GradientBox(const Shape& shape, const Matrix& m)
 {
     const double det = m.a * m.d - m.b * m.c;
     if (det == 0 || !std::isfinite(det))
-        return true;
-    const double xs[] = {double(shape.bounds.xMin), double(shape.bounds.xMax)};
-    const double ys[] = {double(shape.bounds.yMin), double(shape.bounds.yMax)};
-    for (double x : xs)
-        for (double y : ys) {
+        return std::nullopt;
+    Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (double x : {double(shape.bounds.xMin), double(shape.bounds.xMax)})
+        for (double y : {double(shape.bounds.yMin), double(shape.bounds.yMax)}) {
             double px = x - m.tx, py = y - m.ty;
             double gx = (m.d * px - m.c * py) / det, gy = (m.a * py - m.b * px) / det;
-            if (std::fabs(gx) > kGradientHalf || std::fabs(gy) > kGradientHalf)
-                return true;
+            box = {std::min(box.x0, gx), std::min(box.y0, gy), std::max(box.x1, gx), std::max(box.y1, gy)};
         }
-    return false;
+    return box;
+}
+
+// A rectangle of gradient square coordinates, in shape twips.
+std::unique_ptr<gp::GraphicsPath> GradientRect(const Matrix& m, double x0, double y0, double x1, double y1)
+{
+    const double xs[] = {x0, x1, x1, x0}, ys[] = {y0, y0, y1, y1};
+    gp::PointF corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = gp::PointF(static_cast<gp::REAL>(m.a * xs[i] + m.c * ys[i] + m.tx),
+                                static_cast<gp::REAL>(m.b * xs[i] + m.d * ys[i] + m.ty));
+    auto path = std::make_unique<gp::GraphicsPath>();
+    path->AddPolygon(corners, 4);
+    return path;
 }
 
 } // namespace
@@ -200,50 +239,70 @@ GdiplusSession::~GdiplusSession()
 
 namespace {
 
-// One fill or stroke of a shape, built once; a gradient's brush is kept for the
-// colour transform it was made with.
+// One fill or stroke of a shape, built once; a gradient's brushes are kept for
+// the colour transform they were made with.
 struct CachedOutline {
     bool stroke = false;
     std::uint32_t style = 0;
     std::unique_ptr<gp::GraphicsPath> path;
+
+    std::vector<std::uint8_t> ratios;   // a radial gradient's, for any colours
+    std::unique_ptr<gp::Bitmap> image;  // a radial brush's, outliving it
     std::unique_ptr<gp::Brush> brush;
     ColorTransform brushTransform;
-    // A radial gradient on a shape reaching outside its square: the square (in
-    // shape twips) and the outer colour painted outside it.
-    std::unique_ptr<gp::GraphicsPath> square;
-    std::unique_ptr<gp::Brush> pad;
+    bool radial = false;
+    bool opaque = false;  // every colour of the brushes
+    // When the shape reaches past the gradient square: where the brush applies
+    // (shape twips), and the end colours around it (for a pad without an area,
+    // everywhere else).
+    struct Pad {
+        std::unique_ptr<gp::GraphicsPath> area;
+        std::unique_ptr<gp::Brush> brush;
+    };
+    std::unique_ptr<gp::GraphicsPath> inside;
+    std::vector<Pad> pads;
 };
 
 // The brushes of a gradient fill under a colour transform; nothing for what is not drawn.
 void MakeGradientBrushes(const Shape& shape, const FillStyle& fill, const ColorTransform& cx, CachedOutline& o)
 {
     o.brush.reset();
-    o.pad.reset();
-    o.square.reset();
+    o.image.reset();
+    o.inside.reset();
+    o.pads.clear();
     o.brushTransform = cx;
+    o.radial = false;
     if (fill.stops.empty())
         return;
     std::vector<GradientStop> stops = SortedStops(fill, cx);
-    if (stops.size() == 1) {
-        o.brush = std::make_unique<gp::SolidBrush>(ToGdiplus(stops.front().color));
+    o.opaque = std::all_of(stops.begin(), stops.end(), [](const GradientStop& s) { return s.color.a == 255; });
+    auto solid = [](Color c) { return std::make_unique<gp::SolidBrush>(ToGdiplus(c)); };
+    const std::optional<Box> box = GradientBox(shape, fill.matrix);
+    if (stops.size() == 1 || !box) {
+        o.brush = solid(stops.back().color);  // one colour, or a square squeezed flat: all pad
         return;
     }
+    const double h = kGradientHalf;
     if (fill.kind == FillKind::kLinearGradient) {
         o.brush = LinearBrush(fill, stops);
+        if (box->x0 >= -h && box->x1 <= h)
+            return;
+        // The band across the square, and the end colours on either side.
+        const double y0 = box->y0 - 1, y1 = box->y1 + 1;
+        o.inside = GradientRect(fill.matrix, -h, y0, h, y1);
+        if (box->x0 < -h)
+            o.pads.push_back({GradientRect(fill.matrix, box->x0 - 1, y0, -h, y1), solid(stops.front().color)});
+        if (box->x1 > h)
+            o.pads.push_back({GradientRect(fill.matrix, h, y0, box->x1 + 1, y1), solid(stops.back().color)});
         return;
     }
-    o.brush = RadialBrush(fill, stops);
-    if (o.brush && ReachesOutsideSquare(shape, fill.matrix)) {
-        const Matrix& m = fill.matrix;
-        gp::PointF corners[4];
-        const float h = kGradientHalf;
-        const float gx[] = {-h, h, h, -h}, gy[] = {-h, -h, h, h};
-        for (int i = 0; i < 4; ++i)
-            corners[i] = gp::PointF(static_cast<gp::REAL>(m.a * gx[i] + m.c * gy[i] + m.tx),
-                                    static_cast<gp::REAL>(m.b * gx[i] + m.d * gy[i] + m.ty));
-        o.square = std::make_unique<gp::GraphicsPath>();
-        o.square->AddPolygon(corners, 4);
-        o.pad = std::make_unique<gp::SolidBrush>(ToGdiplus(stops.back().color));
+    if (o.ratios.empty())
+        o.ratios = RadialRatios(fill);
+    o.brush = RadialBrush(fill, stops, o.ratios, o.image);
+    o.radial = true;
+    if (o.brush && (box->x0 < -h || box->y0 < -h || box->x1 > h || box->y1 > h)) {
+        o.inside = GradientRect(fill.matrix, -h, -h, h, h);
+        o.pads.push_back({nullptr, solid(stops.back().color)});
     }
 }
 
@@ -317,31 +376,71 @@ struct Renderer::Impl {
         return it->second;
     }
 
-    void Draw(gp::Graphics& g, const DrawItem& item, const Matrix& view)
+    // Whether the shape's bounds, widened by its thickest stroke, miss the client.
+    static bool OutsideClient(const Shape& shape, const Matrix& m, double pixel, int width, int height)
+    {
+        double margin = 0;
+        for (const LineStyle& line : shape.lines)
+            margin = std::max<double>(margin, line.width);
+        margin = margin / 2 + 2 * pixel;  // round caps, and a pixel of edge either side
+        const double xs[] = {shape.bounds.xMin - margin, shape.bounds.xMax + margin};
+        const double ys[] = {shape.bounds.yMin - margin, shape.bounds.yMax + margin};
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (double x : xs)
+            for (double y : ys) {
+                double px = m.a * x + m.c * y + m.tx, py = m.b * x + m.d * y + m.ty;
+                x0 = std::min(x0, px);
+                x1 = std::max(x1, px);
+                y0 = std::min(y0, py);
+                y1 = std::max(y1, py);
+            }
+        return x1 < 0 || y1 < 0 || x0 > width || y0 > height;
+    }
+
+    // Opaque colours without anti-aliasing are copied rather than blended: the
+    // same pixels, found faster.
+    static void Fill(gp::Graphics& g, const gp::Brush* brush, gp::GraphicsPath* path, bool copy)
+    {
+        if (copy)
+            g.SetCompositingMode(gp::CompositingModeSourceCopy);
+        g.FillPath(brush, path);
+        if (copy)
+            g.SetCompositingMode(gp::CompositingModeSourceOver);
+    }
+
+    void Draw(gp::Graphics& g, const DrawItem& item, const Matrix& view, bool antialias, int width, int height)
     {
         const Matrix m = view.Then(item.matrix);
         const double det = m.a * m.d - m.b * m.c;
         if (!std::isfinite(det) || det == 0 || !std::isfinite(m.tx) || !std::isfinite(m.ty))
             return;
-        gp::Matrix world = ToGdiplus(m);
-        g.SetTransform(&world);
         // Twips per pixel along the item's mean scale: strokes are at least one pixel wide.
         const double pixel = 1 / std::sqrt(std::fabs(det));
         const Shape& shape = *item.shape;
+        if (OutsideClient(shape, m, pixel, width, height))
+            return;
+        gp::Matrix world = ToGdiplus(m);
+        g.SetTransform(&world);
         for (CachedOutline& o : Geometry(shape)) {
             if (o.stroke) {
                 const LineStyle& line = shape.lines[o.style - 1];
-                gp::Pen pen(ToGdiplus(item.colorTransform.Apply(line.color)),
-                            static_cast<gp::REAL>(std::max<double>(line.width, pixel)));
+                const Color color = item.colorTransform.Apply(line.color);
+                gp::Pen pen(ToGdiplus(color), static_cast<gp::REAL>(std::max<double>(line.width, pixel)));
                 pen.SetLineCap(gp::LineCapRound, gp::LineCapRound, gp::DashCapRound);
                 pen.SetLineJoin(gp::LineJoinRound);
+                const bool copy = !antialias && color.a == 255;
+                if (copy)
+                    g.SetCompositingMode(gp::CompositingModeSourceCopy);
                 g.DrawPath(&pen, o.path.get());
+                if (copy)
+                    g.SetCompositingMode(gp::CompositingModeSourceOver);
                 continue;
             }
             const FillStyle& fill = shape.fills[o.style - 1];
             if (fill.kind == FillKind::kSolid) {
-                gp::SolidBrush brush(ToGdiplus(item.colorTransform.Apply(fill.color)));
-                g.FillPath(&brush, o.path.get());
+                const Color color = item.colorTransform.Apply(fill.color);
+                gp::SolidBrush brush(ToGdiplus(color));
+                Fill(g, &brush, o.path.get(), !antialias && color.a == 255);
                 continue;
             }
             if (fill.kind == FillKind::kBitmap)
@@ -350,14 +449,30 @@ struct Renderer::Impl {
                 MakeGradientBrushes(shape, fill, item.colorTransform, o);
             if (!o.brush)
                 continue;
-            if (!o.square) {
-                g.FillPath(o.brush.get(), o.path.get());
+            const bool copy = !antialias && o.opaque;
+            if (o.radial) {
+                // Nearest texel while texels are smaller than pixels; smoothed
+                // when a zoom blows them up.
+                const Matrix& f = fill.matrix;
+                double texel = std::sqrt(std::fabs(det * (f.a * f.d - f.b * f.c))) * 2 * kGradientHalf / kRadialImageSize;
+                g.SetInterpolationMode(texel > 1.5 ? gp::InterpolationModeBilinear
+                                                   : gp::InterpolationModeNearestNeighbor);
+            }
+            if (!o.inside) {
+                Fill(g, o.brush.get(), o.path.get(), copy);
                 continue;
             }
-            g.SetClip(o.square.get(), gp::CombineModeExclude);
-            g.FillPath(o.pad.get(), o.path.get());
-            g.SetClip(o.square.get(), gp::CombineModeReplace);
-            g.FillPath(o.brush.get(), o.path.get());
+            g.SetClip(o.inside.get(), gp::CombineModeReplace);
+            Fill(g, o.brush.get(), o.path.get(), copy);
+            for (const CachedOutline::Pad& pad : o.pads) {
+                if (pad.area) {
+                    g.SetClip(pad.area.get(), gp::CombineModeReplace);
+                } else {
+                    g.ResetClip();
+                    g.SetClip(o.inside.get(), gp::CombineModeExclude);
+                }
+                Fill(g, pad.brush.get(), o.path.get(), copy);
+            }
             g.ResetClip();
         }
     }
@@ -383,7 +498,11 @@ void Renderer::Paint(HDC dc, const RECT& client, const DisplaySnapshot& snapshot
     }
     Canvas& canvas = *impl_->canvas;
     if (!canvas.Ok()) {
-        impl_->canvas.reset();  // out of memory or GDI+ not started: try again next time
+        // Out of memory, or GDI+ not started: the background at least, and
+        // another try next time.
+        impl_->canvas.reset();
+        ::Brush background(CreateSolidBrush(RGB(snapshot.background.r, snapshot.background.g, snapshot.background.b)));
+        FillRect(dc, &client, background.Get());
         return;
     }
     {
@@ -395,7 +514,7 @@ void Renderer::Paint(HDC dc, const RECT& client, const DisplaySnapshot& snapshot
         g.SetPixelOffsetMode(gp::PixelOffsetModeHalf);
         for (const DrawItem& item : snapshot.items) {
             if (item.clipDepth == 0 && item.shape)
-                impl_->Draw(g, item, view);
+                impl_->Draw(g, item, view, antialias, width, height);
         }
         g.Flush(gp::FlushIntentionSync);
     }

@@ -11,8 +11,8 @@
 namespace swf {
 
 // GDI+ for the lifetime of the object. Never from DllMain: start one when the
-// control is created (or the program starts) and keep it while any Renderer
-// draws.
+// control is created (or the program starts); it must outlive every Renderer,
+// which keeps GDI+ objects.
 class GdiplusSession {
 public:
     GdiplusSession();
@@ -35,7 +35,8 @@ public:
 
     // Fills `client` with the snapshot's background and draws its items (those
     // with a clip depth are left out) through `view`, which maps movie twips to
-    // pixels counted from client's top-left corner. Needs a GdiplusSession.
+    // pixels counted from client's top-left corner. Without a GdiplusSession
+    // only the background is painted.
     void Paint(HDC dc, const RECT& client, const DisplaySnapshot& snapshot, const Matrix& view, bool antialias);
     // Forgets the geometry kept per shape: call it when the movie changes, as
     // the snapshot's shapes then go away.

@@ -394,6 +394,13 @@ std::uint32_t ShapeBuilder::RadialGradient(const Matrix& matrix, const std::vect
     return static_cast<std::uint32_t>(groups_.back().fills.size());
 }
 
+std::uint32_t ShapeBuilder::FocalGradient(const Matrix& matrix, const std::vector<WriterGradientStop>& stops,
+                                          double focalPoint)
+{
+    groups_.back().fills.push_back({0x13, {}, matrix, stops, focalPoint});
+    return static_cast<std::uint32_t>(groups_.back().fills.size());
+}
+
 std::uint32_t ShapeBuilder::LineStyle(std::uint16_t width, Color color)
 {
     groups_.back().lines.push_back({width, color});
@@ -518,6 +525,8 @@ Bytes ShapeBuilder::Body(std::uint16_t id) const
                     out.push_back(f.stops[i].ratio);
                     color(out, f.stops[i].color);
                 }
+                if (f.type == 0x13)
+                    AppendU16LE(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(f.focalPoint * 256))));
             }
         }
         count(out, g.lines.size());

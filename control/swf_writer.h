@@ -85,6 +85,8 @@ public:
     std::uint32_t SolidFill(Color color);
     std::uint32_t LinearGradient(const Matrix& matrix, const std::vector<WriterGradientStop>& stops);
     std::uint32_t RadialGradient(const Matrix& matrix, const std::vector<WriterGradientStop>& stops);
+    // A radial gradient whose centre colour sits at focalPoint (-1..1) along x.
+    std::uint32_t FocalGradient(const Matrix& matrix, const std::vector<WriterGradientStop>& stops, double focalPoint);
     std::uint32_t LineStyle(std::uint16_t width, Color color);
     // Starts a new group of styles (DefineShape2 and later); styles chosen after
     // it number from 1 in the new group.
@@ -107,6 +109,7 @@ private:
         Color color;
         Matrix matrix;
         std::vector<WriterGradientStop> stops;
+        double focalPoint = 0;
     };
     struct Line {
         std::uint16_t width = 0;

@@ -192,12 +192,12 @@ TEST(Renderer, RectangleInEachScaleMode)
 // colours at its ends and beyond them, the blend between.
 TEST(Renderer, LinearAndRadialGradients)
 {
-    SwfWriter w(300, 200, 10);
+    SwfWriter w(300, 300, 10);
     w.Background(kWhite);
     ShapeBuilder linear;
-    Matrix lm;  // the square across x 0..200 pixels, centred at 100
+    Matrix lm;  // the square across x 40..240 pixels, centred at 140
     lm.a = lm.d = 200.0 * kTwipsPerPixel / 32768;
-    lm.tx = 100 * kTwipsPerPixel;
+    lm.tx = 140 * kTwipsPerPixel;
     linear.LinearGradient(lm, {{0, kRed}, {255, kBlue}});
     linear.Rectangle(0, 0, 300 * kTwipsPerPixel, 50 * kTwipsPerPixel);
     ShapeBuilder radial;
@@ -207,24 +207,66 @@ TEST(Renderer, LinearAndRadialGradients)
     rm.ty = 150 * kTwipsPerPixel;
     radial.RadialGradient(rm, {{0, kWhite}, {255, kBlack}});
     radial.Rectangle(0, 100 * kTwipsPerPixel, 300 * kTwipsPerPixel, 100 * kTwipsPerPixel);
-    w.Place(1, w.DefineShape(linear)).Place(2, w.DefineShape(radial)).ShowFrame();
+    ShapeBuilder focal(4);
+    Matrix fm = rm;  // radius 50 pixels around (100, 250), the centre colour at (125, 250)
+    fm.ty = 250 * kTwipsPerPixel;
+    focal.FocalGradient(fm, {{0, kWhite}, {255, kBlack}}, 0.5);
+    focal.Rectangle(0, 200 * kTwipsPerPixel, 300 * kTwipsPerPixel, 100 * kTwipsPerPixel);
+    w.Place(1, w.DefineShape(linear)).Place(2, w.DefineShape(radial)).Place(3, w.DefineShape(focal)).ShowFrame();
     Scene scene(w.Finish());
-    Target target(300, 200);
+    Target target(300, 300);
     scene.Paint(target);
     target.Save("gradients");
     ExpectPixels(target,
                  {
-                     {1, 25, kRed, 6},
-                     {100, 25, {128, 0, 128}, 8},
-                     {198, 25, kBlue, 6},
-                     {260, 25, kBlue},  // padded past the square's end
+                     {2, 25, kRed},  // padded before the square's start
+                     {42, 25, kRed, 6},
+                     {140, 25, {128, 0, 128}, 8},
+                     {238, 25, kBlue, 6},
+                     {290, 25, kBlue},  // and past its end
                      {100, 150, kWhite, 8},
                      {125, 150, {128, 128, 128}, 10},
                      {100, 175, {128, 128, 128}, 10},
                      {160, 150, kBlack, 4},  // outside the circle
                      {290, 190, kBlack},
+                     {125, 250, kWhite, 10},
+                     {75, 250, {85, 85, 85}, 10},  // a third of the way from the edge to the focus
+                     {140, 250, {102, 102, 102}, 12},
+                     {100, 250, {170, 170, 170}, 12},
+                     {40, 250, kBlack, 4},
                  },
                  "gradients");
+}
+
+// The same gradient shape under a colour transform that changes from frame to
+// frame: each frame shows its own colours, not those drawn before.
+TEST(Renderer, GradientFollowsAChangingColourTransform)
+{
+    SwfWriter w(100, 100, 10);
+    w.Background(kBlack);
+    ShapeBuilder radial;
+    Matrix rm;  // radius 40 pixels around (50, 50)
+    rm.a = rm.d = 40.0 * kTwipsPerPixel / 16384;
+    rm.tx = rm.ty = 50 * kTwipsPerPixel;
+    radial.RadialGradient(rm, {{0, kWhite}, {255, kBlue}});
+    radial.Rectangle(0, 0, 100 * kTwipsPerPixel, 100 * kTwipsPerPixel);
+    std::uint16_t id = w.DefineShape(radial);
+    ColorTransform greenOnly;
+    greenOnly.mul[0] = greenOnly.mul[2] = 0;
+    w.Place(1, id).ShowFrame();
+    w.Remove(1).Place(1, id, {}, "", greenOnly).ShowFrame();
+    Scene scene(w.Finish());
+    scene.f.player.Stop();
+    const struct {
+        int frame;
+        Color centre, corner;  // the corner is the padded outer colour
+    } steps[] = {{0, kWhite, kBlue}, {1, kGreen, kBlack}, {0, kWhite, kBlue}};
+    for (const auto& step : steps) {
+        scene.f.player.GotoFrame(step.frame);
+        Target target(100, 100);
+        scene.Paint(target);
+        ExpectPixels(target, {{50, 50, step.centre, 8}, {95, 95, step.corner}}, "frame " + std::to_string(step.frame));
+    }
 }
 
 // Lines: a 5-pixel blue stroke with round caps, and a hairline along y = 80.5
@@ -271,8 +313,8 @@ TEST(Renderer, ColourTransforms)
     ExpectPixels(target, {{35, 35, kGreen}, {125, 35, {255, 128, 128}, 3}, {80, 35, kWhite}}, "colour transform");
 }
 
-// A shape inside a sprite follows the sprite's matrix; a mask (clip depth) is
-// not drawn.
+// A shape inside a sprite follows the sprite's matrix (moved, scaled, turned a
+// quarter clockwise); a mask (clip depth) is not drawn.
 TEST(Renderer, SpritesAndMasks)
 {
     SwfWriter w(200, 200, 10);
@@ -285,7 +327,8 @@ TEST(Renderer, SpritesAndMasks)
     Matrix scaled = At(100, 100);
     scaled.a = scaled.d = 2;  // the red square at 120..160
     w.Place(1, blue, {}, "", std::nullopt, 2);
-    w.Place(3, sprite, At(30, 40)).Place(4, sprite, scaled).ShowFrame();
+    Matrix turned{0, 1, -1, 0, 100 * kTwipsPerPixel, 0};  // (x, y) to (100 - y, x): the square at 70..90 x 10..30
+    w.Place(3, sprite, At(30, 40)).Place(4, sprite, scaled).Place(5, sprite, turned).ShowFrame();
     Scene scene(w.Finish());
     Target target(200, 200);
     scene.Paint(target);
@@ -293,7 +336,8 @@ TEST(Renderer, SpritesAndMasks)
     ExpectPixels(target,
                  {{50, 60, kRed}, {41, 51, kRed}, {58, 68, kRed}, {38, 60, kWhite}, {62, 60, kWhite},
                   {140, 140, kRed}, {122, 122, kRed}, {158, 158, kRed}, {118, 140, kWhite}, {162, 140, kWhite},
-                  {5, 5, kWhite}},
+                  {80, 20, kRed}, {72, 12, kRed}, {88, 28, kRed}, {68, 20, kWhite}, {92, 20, kWhite},
+                  {80, 8, kWhite}, {80, 32, kWhite}, {5, 5, kWhite}},
                  "sprites");
 }
 

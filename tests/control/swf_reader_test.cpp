@@ -220,6 +220,25 @@ TEST(ShapeReader, WriterShapesReadBack)
     }
 }
 
+TEST(ShapeReader, FocalGradient)
+{
+    ShapeBuilder b(4);
+    Matrix m;
+    m.a = m.d = 0.5;
+    b.FocalGradient(m, {{0, {255, 255, 255}}, {255, {0, 0, 0, 128}}}, -0.75);
+    b.Rectangle(0, 0, 100, 100);
+    std::optional<Shape> shape = ReadShape(b.Body(3), 4);
+    ASSERT_TRUE(shape);
+    ASSERT_EQ(shape->fills.size(), 1u);
+    EXPECT_EQ(shape->fills[0].kind, FillKind::kFocalGradient);
+    EXPECT_EQ(shape->fills[0].focalPoint, -0.75);
+    EXPECT_EQ(shape->fills[0].matrix, m);
+    ASSERT_EQ(shape->fills[0].stops.size(), 2u);
+    EXPECT_EQ(shape->fills[0].stops[1].color, (Color{0, 0, 0, 128}));
+    ASSERT_EQ(shape->paths.size(), 1u);
+    EXPECT_EQ(shape->paths[0].edges.size(), 4u);
+}
+
 TEST(ShapeReader, DamagedShapesAreRefusedAtEveryCut)
 {
     ShapeBuilder b(3);
