@@ -1,6 +1,7 @@
 #include "control/movie_control_win.h"
 
 #include "base/file_system.h"
+#include "control/swf_reader.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,8 +14,6 @@ namespace {
 
 // The control's own version, as FlashVersion gives it: major in the high word.
 constexpr long kControlVersion = (0 << 16) | 15;
-// The largest movie file the control reads.
-constexpr std::uintmax_t kMaxMovieFileBytes = 256u << 20;
 
 std::string Narrow(std::wstring_view text, UINT codePage)
 {
@@ -714,7 +713,7 @@ HRESULT MovieControl::LoadMovieFrom(const std::wstring& location)
     if (path.is_relative() && !base_.empty())
         path = std::filesystem::path(Widen(swf::FilePathFromUrl(Narrow(base_, CP_UTF8)), CP_UTF8)) / path;
     Bytes bytes;
-    if (!ReadWholeFile(path, kMaxMovieFileBytes, bytes))
+    if (!ReadWholeFile(path, swf::kMaxMovieSize, bytes))
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     std::string error;
     if (!player_.Load(bytes, &error)) {

@@ -7,7 +7,11 @@
 #include "script/vm/conversions.h"
 #include "script/vm/engine.h"
 #include "base/file_system.h"
+#include "player/cd_autorun.h"
+#include "player/machine_settings_win.h"
+#include "player/main_wnd_win.h"
 #include "shell/mav_exception.h"
+#include "shell/packaged_control_win.h"
 #include "shell/profile_option_store_win.h"
 #include "shell/report_error.h"
 #include "shell/resources_win.h"
@@ -189,6 +193,7 @@ bool CScrApp::InitInstance()
     }
     if (!ApplyIdentity())
         return false;
+    RestoreLeftovers();
     try {
         CreateWorkingFolder();
     } catch (const CException& error) {
@@ -205,9 +210,73 @@ bool CScrApp::InitInstance()
         LoadMoviesStep();
     appData_ = AppData{&movies_, &settings_};
 
-    // The settings dialog, the preview and the player window open here; until
-    // they exist these modes end after the shared steps.
+    if (command_.mode == ScrMode::kFullScreen)
+        return StartPlayer();
+    // The settings dialog and the preview open here; until they exist these
+    // modes end after the shared steps.
     return true;
+}
+
+void CScrApp::RestoreLeftovers()
+{
+    ProfileOptionStore store(UserProfile());
+    std::unique_ptr<RegistryKey> policies = OpenExplorerPolicies();
+    if (RestoreLeftoverCdAutorun(policies.get(), store))
+        TestLog("restored: cd autorun");
+    MixerSpeakerMute mixer;
+    if (RestoreLeftoverSpeakerMute(mixer, store))
+        TestLog("restored: speaker mute");
+}
+
+bool CScrApp::StartPlayer()
+{
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    CMainWnd* player = CMainWnd::Create(appData_, screen);
+    if (!player)
+        return false;
+    accelerators_ = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128));
+
+    ProfileOptionStore store(UserProfile());
+    std::unique_ptr<RegistryKey> policies = OpenExplorerPolicies();
+    savedCdAutorun_ = ChangeCdAutorun(policies.get(), !(settings_.optionFlags & kOptionNoCdAutorun), store);
+    cdAutorunSwitched_ = true;
+
+    SetMainWindow(player->Handle());
+    if (!player->RunInitialize())
+        return false;
+
+    CFlashHostWnd& host = player->Host();
+    host.SetScaleMode(settings_.optionFlags & kOptionKeepMovieSize ? 3 : 2);
+    std::filesystem::path movie = ChooseMovie(movies_, {}, [] { return static_cast<std::uint32_t>(std::rand()); });
+    if (!movie.empty()) {
+        bool loaded = host.LoadMovie(movie);
+        TestLog("movie loaded: " + PathText(movie.filename()) + (loaded ? "" : " (refused)"));
+    }
+    if (settings_.optionFlags & kOptionBackgroundColour)
+        host.SetBackgroundColor(static_cast<long>(FlashBackgroundColour(settings_.backgroundColour)));
+
+    MixerSpeakerMute mixer;
+    MuteSpeakers(mixer, speakerMute_, settings_.optionFlags & kOptionMuteSpeakers, store);
+
+    player->ShowPlayer();
+    return true;
+}
+
+bool CScrApp::PreTranslateMessage(MSG* msg)
+{
+    if (!accelerators_ || msg->message < 0x100 || msg->message > 0x109)
+        return false;
+    CMainWnd* player = CMainWnd::Current();
+    HWND target = player ? player->Host().ControlWindow() : nullptr;
+    return target && TranslateAcceleratorW(target, accelerators_, msg);
+}
+
+bool CScrApp::OnIdle(long count)
+{
+    if (CMainWnd* player = CMainWnd::Current(); player && MainWindow() == player->Handle() &&
+                                                player->Bridge().PendingRuns() > 0)
+        return player->RunPendingScript();
+    return CWinApp::OnIdle(count);
 }
 
 int CScrApp::ExitInstance()
@@ -216,6 +285,16 @@ int CScrApp::ExitInstance()
         appData_ = AppData();
         movies_ = MovieList();
         settings_ = Settings();
+        ProfileOptionStore store(UserProfile());
+        if (cdAutorunSwitched_) {
+            std::unique_ptr<RegistryKey> policies = OpenExplorerPolicies();
+            RestoreCdAutorun(policies.get(), savedCdAutorun_, store);
+        }
+        if (speakerMute_.changed) {
+            MixerSpeakerMute mixer;
+            RestoreSpeakerMute(mixer, speakerMute_, store);
+        }
+        UnloadPackagedControl();
         DeleteWorkingFolder();
     }
     return CWinApp::ExitInstance();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/app_win.h"
+#include "player/speaker_mute.h"
 #include "shell/app_data.h"
 #include "shell/command_line.h"
 
@@ -15,6 +16,8 @@ public:
 
     bool InitInstance() override;
     int ExitInstance() override;
+    bool PreTranslateMessage(MSG* msg) override;
+    bool OnIdle(long count) override;
 
     ScrMode Mode() const { return command_.mode; }
     const AppData& Data() const { return appData_; }
@@ -29,6 +32,11 @@ private:
     bool LoadSettingsStep();
     void LoadMoviesStep();
     void ShowInvalidData();
+    // Undoes machine settings that a full-screen run which died left changed.
+    void RestoreLeftovers();
+    // The full-screen steps: the player window, the machine settings it
+    // switches, the Initialize script, the movie.
+    bool StartPlayer();
 
     std::vector<std::string> args_;
     ScrCommand command_;
@@ -38,6 +46,10 @@ private:
     Settings settings_;
     MovieList movies_;
     AppData appData_;
+    HACCEL accelerators_ = nullptr;  // table 128, loaded in full-screen mode only
+    bool cdAutorunSwitched_ = false;
+    int savedCdAutorun_ = 1;
+    SpeakerMuteState speakerMute_;
 };
 
 // The application name: string resource 57344, the caption of the

@@ -29,6 +29,8 @@ enum OptionBits : std::uint32_t {
     kOptionHideCursor = 0x04,
     kOptionNoCdAutorun = 0x08,
     kOptionKeepMovieSize = 0x10,
+    // Beyond the packaged format's bits: black windows over the other monitors.
+    kOptionCoverOtherMonitors = 0x20,
 };
 
 enum HotKeyModifierBits : std::uint16_t {

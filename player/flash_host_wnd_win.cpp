@@ -1,0 +1,98 @@
+#include "player/flash_host_wnd_win.h"
+
+#include "base/file_system.h"
+#include "control/swf_reader.h"
+#include "framework/com_win.h"
+#include "player/input_event_win.h"
+
+#include <commctrl.h>
+
+bool CFlashHostWnd::CreateWithControl(HWND parent, const std::wstring& controlFile, HRESULT* error)
+{
+    if (!AxHost::RegisterClass() ||
+        !Create(AxHost::kClassName, 0, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlId)))) {
+        if (error)
+            *error = HRESULT_FROM_WIN32(GetLastError());
+        return false;
+    }
+    if (!CreateControl(CLSID_MovieControl, controlFile, error)) {
+        DestroyWindow(Handle());
+        return false;
+    }
+    movie_ = Dispatch().As<IMovieControl>(IID_IMovieControl);
+    if (!movie_) {
+        if (error)
+            *error = E_NOINTERFACE;
+        DestroyWindow(Handle());
+        return false;
+    }
+    if (HWND control = ControlWindow(); control && SetWindowSubclass(control, &ControlWindowProc, 0,
+                                                                     reinterpret_cast<DWORD_PTR>(this)))
+        subclassed_ = control;
+    return true;
+}
+
+bool CFlashHostWnd::LoadMovie(const std::filesystem::path& path)
+{
+    if (!movie_ || FAILED(movie_->put_Movie(Bstr(path.wstring()).Get())))
+        return false;
+    // The frame size, from the file's header.
+    Bytes bytes;
+    if (ReadWholeFile(path, swf::kMaxMovieSize, bytes)) {
+        if (std::optional<swf::SwfFile> file = swf::ReadSwf(bytes, nullptr)) {
+            movieWidth_ = (file->frame.xMax - file->frame.xMin) / swf::kTwipsPerPixel;
+            movieHeight_ = (file->frame.yMax - file->frame.yMin) / swf::kTwipsPerPixel;
+        }
+    }
+    return true;
+}
+
+void CFlashHostWnd::SetScaleMode(int mode)
+{
+    if (movie_)
+        movie_->put_ScaleMode(mode);
+}
+
+void CFlashHostWnd::SetBackgroundColor(long rgb)
+{
+    if (movie_)
+        movie_->put_BackgroundColor(rgb);
+}
+
+bool CFlashHostWnd::ApplyRules(HWND target, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (!appData_.settings)
+        return false;
+    return ApplyInputRules(target, GetAncestor(Handle(), GA_ROOT), WakePolicy::From(*appData_.settings, false), wake_,
+                           message, wParam, lParam, customCursor_, result);
+}
+
+LRESULT CFlashHostWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (ApplyRules(Handle(), message, wParam, lParam, &result))
+        return result;
+    if (message == WM_DESTROY) {
+        if (subclassed_) {
+            RemoveWindowSubclass(subclassed_, &ControlWindowProc, 0);
+            subclassed_ = nullptr;
+        }
+        movie_.Reset();
+    }
+    return AxHost::HandleMessage(message, wParam, lParam);
+}
+
+LRESULT CALLBACK CFlashHostWnd::ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                  DWORD_PTR self)
+{
+    auto* host = reinterpret_cast<CFlashHostWnd*>(self);
+    LRESULT result = 0;
+    if (host->ApplyRules(hwnd, message, wParam, lParam, &result))
+        return result;
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, &ControlWindowProc, 0);
+        host->subclassed_ = nullptr;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
