@@ -2,6 +2,8 @@
 
 #include "tests/support/value_text.h"
 
+#include "base/ascii_case.h"
+
 #include "script/vm/context.h"
 #include "script/vm/error.h"
 #include "script/vm/native_class.h"
@@ -65,9 +67,7 @@ protected:
             ++unpacked[name];
             // Resource names are found ignoring case.
             for (const auto& [packaged, bytes] : package)
-                if (packaged.size() == name.size() &&
-                    std::equal(name.begin(), name.end(), packaged.begin(),
-                               [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+                if (EqualsIgnoringAsciiCase(packaged, name))
                     return bytes;
             return std::nullopt;
         };
