@@ -10,18 +10,19 @@ if(ZELPH_RUN_UNDER_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 endif()
 
-# zelph_add_test(NAME SOURCES file... [LIBS lib...])
-# A GoogleTest program whose cases CTest lists one by one. Cross builds list them
-# when CTest starts (the program may not run at build time: i686 cannot run here).
+# zelph_add_test(NAME SOURCES file... [LIBS lib...] [PREFIX text])
+# A GoogleTest program whose cases CTest lists one by one, their names after
+# PREFIX when given. Cross builds list them when CTest starts (the program may
+# not run at build time: i686 cannot run here).
 function(zelph_add_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX" "SOURCES;LIBS")
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   if(CMAKE_CROSSCOMPILING)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TEST_PREFIX "${arg_PREFIX}")
   else()
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TEST_PREFIX "${arg_PREFIX}")
   endif()
 endfunction()

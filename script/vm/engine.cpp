@@ -182,6 +182,31 @@ RunOutcome RunCompiledMemory(Engine* engine, const std::uint8_t* data, std::size
     return Load(ctx, *module);
 }
 
+RunOutcome RunCompiledMemory(Engine* engine, const std::uint8_t* data, std::size_t length, ModuleBase& base)
+{
+    Context* ctx = engine->ctx.get();
+    BeginRun(ctx);
+    std::unique_ptr<Module> module = ReadModuleFromMemory({data, length});
+    if (!module) {
+        SetMessage(ctx, "not a compiled module");
+        return RunOutcome::kNotRun;
+    }
+    if (base.loaded) {
+        const std::uint64_t end = std::uint64_t(base.constantBase) + base.constantCount;
+        if (end > ctx->constants.size() || base.anonymousBase > ctx->anonymousFunctions) {
+            SetMessage(ctx, "the module's constants are not in this engine");
+            return RunOutcome::kNotRun;
+        }
+        module->loaded = true;
+        module->constantBase = base.constantBase;
+        module->constantCount = base.constantCount;
+        module->anonymousBase = base.anonymousBase;
+    }
+    RunOutcome outcome = Load(ctx, *module);
+    base = {module->loaded, module->constantBase, module->constantCount, module->anonymousBase};
+    return outcome;
+}
+
 FileKind ClassifyFile(const std::string& path)
 {
     if (EndsWithNoCase(path, ".zpc"))

@@ -86,6 +86,21 @@ RunOutcome RunTextN(Engine* engine, const char* text, std::size_t length);
 RunOutcome RunSourceFile(Engine* engine, const std::string& path);
 RunOutcome RunCompiledFile(Engine* engine, const std::string& path);
 RunOutcome RunCompiledMemory(Engine* engine, const std::uint8_t* data, std::size_t length);
+
+// Where a module's constants went the first time it ran in an engine. A host
+// that keeps a module's bytes and runs them again hands the record back, so
+// that later runs append no constants. It holds only for the engine it came
+// from: a host that destroys the engine starts again from an empty record.
+struct ModuleBase {
+    bool loaded = false;
+    std::uint32_t constantBase = 0;
+    std::uint32_t constantCount = 0;
+    std::uint32_t anonymousBase = 0;
+};
+// RunCompiledMemory with the module's record: given to the module before it
+// loads, updated after. A record that reaches past the engine's constants or
+// anonymous functions (one from another engine) runs nothing.
+RunOutcome RunCompiledMemory(Engine* engine, const std::uint8_t* data, std::size_t length, ModuleBase& base);
 // What RunFile takes a file for: by the extension (".zpc", ".zps", either case),
 // else by the content (an optional "#" line, then the module magic). A file
 // that cannot be opened counts as source (compiling it reports that).

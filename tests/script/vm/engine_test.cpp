@@ -118,6 +118,41 @@ TEST_F(EngineTest, RunFileDecidesBetweenSourceAndModule)
     EXPECT_EQ(RunCompiledMemory(engine_.get(), reinterpret_cast<const std::uint8_t*>("ZP1"), 3), RunOutcome::kNotRun);
 }
 
+TEST_F(EngineTest, ModuleRunFromKeptBytesAppendsItsConstantsOnce)
+{
+    std::string bytes = Compiled("n = (typeof n == 'number' ? n : 0) + 1; f = function () { return 'k' + n; }; f();");
+    auto data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    ModuleBase base;
+    ASSERT_EQ(Outcome(RunCompiledMemory(engine_.get(), data, bytes.size(), base)), "\"k1\"");
+    ASSERT_TRUE(base.loaded);
+    const std::size_t constants = ctx->constants.size();
+    const std::uint32_t anonymous = ctx->anonymousFunctions;
+    EXPECT_EQ(base.constantBase + base.constantCount, constants);
+    // Other code in between appends constants of its own after the module's.
+    EXPECT_EQ(Run("'other' + 'constants';"), "\"otherconstants\"");
+    const std::size_t afterOther = ctx->constants.size();
+    const ModuleBase first = base;
+    EXPECT_EQ(Outcome(RunCompiledMemory(engine_.get(), data, bytes.size(), base)), "\"k2\"");
+    EXPECT_EQ(ctx->constants.size(), afterOther);
+    EXPECT_EQ(ctx->anonymousFunctions, anonymous);
+    EXPECT_EQ(base.constantBase, first.constantBase);
+    EXPECT_EQ(base.constantCount, first.constantCount);
+
+    // A record that reaches past the engine's constants (one kept from another
+    // engine) runs nothing; an empty record loads the module anew.
+    ModuleBase stale = base;
+    stale.constantBase = static_cast<std::uint32_t>(ctx->constants.size());
+    EXPECT_EQ(RunCompiledMemory(engine_.get(), data, bytes.size(), stale), RunOutcome::kNotRun);
+    EXPECT_STREQ(Message(ctx), "the module's constants are not in this engine");
+    ModuleBase fresh;
+    EXPECT_EQ(Outcome(RunCompiledMemory(engine_.get(), data, bytes.size(), fresh)), "\"k3\"");
+    EXPECT_GE(fresh.constantBase, afterOther);
+
+    ModuleBase untouched;
+    EXPECT_EQ(RunCompiledMemory(engine_.get(), data, 3, untouched), RunOutcome::kNotRun);
+    EXPECT_FALSE(untouched.loaded);
+}
+
 TEST_F(EngineTest, EvalsRunsASourceFile)
 {
     // Forward slashes: a backslash would start an escape in the script's string.
