@@ -38,7 +38,7 @@ BridgeHost MakeBridgeHost(CMainWnd* window)
     // request again.
     host.quit = [window] { SendMessageW(window->Handle(), WM_CLOSE, 0, 0); };
     host.exec = [](const std::string& commandLine) { WinExec(commandLine.c_str(), SW_SHOWNORMAL); };
-    host.engineOptions.hostClasses = PortableHostRegistrations();
+    host.engineOptions.hostClasses = zelph::PortableHostRegistrations();
     return host;
 }
 
