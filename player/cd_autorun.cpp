@@ -40,6 +40,17 @@ SwitchResult Switch(RegistryKey* policies, bool enable,
     return result;
 }
 
+// Puts the bit as wasOn says; the record goes once nothing is left to undo
+// (an unopened key or a failed write keep it for the next start).
+bool Undo(RegistryKey* policies, bool wasOn, OptionStore& profile)
+{
+    Switched outcome = Switch(policies, wasOn).outcome;
+    if (outcome != Switched::kWritten && outcome != Switched::kNoValue)
+        return false;
+    ClearRecord(profile, kCdAutorunRecord);
+    return true;
+}
+
 } // namespace
 
 std::uint32_t CdAutorunPolicy(std::uint32_t value, bool enable)
@@ -61,14 +72,20 @@ int ChangeCdAutorun(RegistryKey* policies, bool enable, OptionStore& profile)
            }).previous;
 }
 
-bool RestoreCdAutorun(RegistryKey* policies, OptionStore& profile)
+void RestoreCdAutorun(RegistryKey* policies, int previous, OptionStore& profile)
+{
+    std::optional<bool> recorded = RecordedState(profile, kCdAutorunRecord);
+    if (!recorded) {
+        SwitchCdAutorun(policies, previous != 0);
+        return;
+    }
+    Undo(policies, *recorded, profile);
+}
+
+bool RestoreLeftoverCdAutorun(RegistryKey* policies, OptionStore& profile)
 {
     std::optional<bool> recorded = RecordedState(profile, kCdAutorunRecord);
     if (!recorded)
         return false;
-    Switched outcome = Switch(policies, *recorded).outcome;
-    if (outcome != Switched::kWritten && outcome != Switched::kNoValue)
-        return false;
-    ClearRecord(profile, kCdAutorunRecord);
-    return true;
+    return Undo(policies, *recorded, profile);
 }

@@ -46,8 +46,9 @@ int SwitchCdAutorun(RegistryKey* policies, bool enable);
 // first, and a change that cannot be recorded is not made. A record already
 // there (from a run whose exit undid nothing) is kept: it holds the older state.
 int ChangeCdAutorun(RegistryKey* policies, bool enable, OptionStore& profile);
-// At the player's exit, and at any start after a run that died: puts the bit
-// back as the record says and clears the record. True when a record is settled
-// (the bit put back, or the value gone); false when there was none or the key
-// could not be written, which keeps it for the next start.
-bool RestoreCdAutorun(RegistryKey* policies, OptionStore& profile);
+// At the player's exit: puts the bit back as the record says (else as
+// previous says) and clears the record once nothing is left to undo.
+void RestoreCdAutorun(RegistryKey* policies, int previous, OptionStore& profile);
+// At any start: undoes a change that a run left recorded. True when the record
+// is settled (the bit put back, or the value gone) and cleared.
+bool RestoreLeftoverCdAutorun(RegistryKey* policies, OptionStore& profile);

@@ -2,6 +2,18 @@
 
 #include "player/restore_record.h"
 
+namespace {
+
+bool PutBack(SpeakerMuteControl& mixer, bool mute, OptionStore& profile)
+{
+    if (!mixer.Write(mute))
+        return false;
+    ClearRecord(profile, kSpeakerMuteRecord);
+    return true;
+}
+
+} // namespace
+
 bool SetSpeakerMute(SpeakerMuteControl& mixer, SpeakerMuteState& state, bool apply, bool wantMute)
 {
     if (!apply)
@@ -15,28 +27,34 @@ bool SetSpeakerMute(SpeakerMuteControl& mixer, SpeakerMuteState& state, bool app
     return *current != wantMute && mixer.Write(wantMute);
 }
 
-bool MuteSpeakers(SpeakerMuteControl& mixer, bool wantMute, OptionStore& profile)
+void MuteSpeakers(SpeakerMuteControl& mixer, SpeakerMuteState& state, bool wantMute, OptionStore& profile)
 {
+    state.changed = false;
     if (!wantMute)
-        return false;
+        return;
     std::optional<bool> current = mixer.Read();
-    if (!current || *current == wantMute)
-        return false;
-    const bool recordNow = !RecordedState(profile, kSpeakerMuteRecord);
-    if (recordNow && !RecordState(profile, kSpeakerMuteRecord, *current))
-        return false;
-    if (mixer.Write(wantMute))
-        return true;
-    if (recordNow)
+    if (!current)
+        return;
+    state.saved = *current;
+    if (*current == wantMute)
+        return;
+    // A record left by an earlier run holds the older state: keep it.
+    if (!RecordedState(profile, kSpeakerMuteRecord) && !RecordState(profile, kSpeakerMuteRecord, *current))
+        return;
+    state.changed = mixer.Write(wantMute);
+    if (!state.changed)
         ClearRecord(profile, kSpeakerMuteRecord);
-    return false;
 }
 
-bool RestoreSpeakerMute(SpeakerMuteControl& mixer, OptionStore& profile)
+void RestoreSpeakerMute(SpeakerMuteControl& mixer, const SpeakerMuteState& state, OptionStore& profile)
+{
+    if (!state.changed)
+        return;
+    PutBack(mixer, RecordedState(profile, kSpeakerMuteRecord).value_or(state.saved), profile);
+}
+
+bool RestoreLeftoverSpeakerMute(SpeakerMuteControl& mixer, OptionStore& profile)
 {
     std::optional<bool> recorded = RecordedState(profile, kSpeakerMuteRecord);
-    if (!recorded || !mixer.Write(*recorded))
-        return false;
-    ClearRecord(profile, kSpeakerMuteRecord);
-    return true;
+    return recorded && PutBack(mixer, *recorded, profile);
 }

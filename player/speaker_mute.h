@@ -33,11 +33,11 @@ struct SpeakerMuteState {
 bool SetSpeakerMute(SpeakerMuteControl& mixer, SpeakerMuteState& state, bool apply, bool wantMute);
 
 // SetSpeakerMute's start form with the change recorded in the profile first;
-// a change that cannot be recorded is not made. True when it muted. A record
-// already there (from a run whose exit undid nothing) is kept: it holds the
-// older state.
-bool MuteSpeakers(SpeakerMuteControl& mixer, bool wantMute, OptionStore& profile);
-// At the player's exit, and at any start after a run that died: puts back the
-// mute the record holds and clears the record. True when it did; false when
-// there was none or the mixer could not take it, which keeps the record.
-bool RestoreSpeakerMute(SpeakerMuteControl& mixer, OptionStore& profile);
+// a change that cannot be recorded is not made. Sets state.changed.
+void MuteSpeakers(SpeakerMuteControl& mixer, SpeakerMuteState& state, bool wantMute, OptionStore& profile);
+// At the player's exit, when the start changed the mute: puts back the saved
+// mute and clears the record once it is back.
+void RestoreSpeakerMute(SpeakerMuteControl& mixer, const SpeakerMuteState& state, OptionStore& profile);
+// At any start: puts back a mute that a run left recorded. True when it did
+// and the record is cleared.
+bool RestoreLeftoverSpeakerMute(SpeakerMuteControl& mixer, OptionStore& profile);

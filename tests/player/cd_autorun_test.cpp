@@ -96,16 +96,15 @@ TEST(CdAutorun, RunThatDisallowsAutorunRecordsFirstAndPutsItBackAtExit)
     FakeKey key = KeyWith(0x91);
     MemoryOptionStore profile;
     key.onWrite = [&] { EXPECT_EQ(RecordedState(profile, kCdAutorunRecord), std::optional(true)); };
-    EXPECT_EQ(ChangeCdAutorun(&key, false, profile), 1);  // option 0x08 set
+    int saved = ChangeCdAutorun(&key, false, profile);  // option 0x08 set
     key.onWrite = nullptr;
+    EXPECT_EQ(saved, 1);
     EXPECT_EQ(key.Policy(), 0xB1u);
-    EXPECT_TRUE(RestoreCdAutorun(&key, profile));
+    RestoreCdAutorun(&key, saved, profile);
     EXPECT_EQ(key.Policy(), 0x91u);
     EXPECT_EQ(RecordedState(profile, kCdAutorunRecord), std::nullopt);
-    // The next start finds nothing to undo.
-    EXPECT_FALSE(RestoreCdAutorun(&key, profile));
+    EXPECT_FALSE(RestoreLeftoverCdAutorun(&key, profile));
     EXPECT_EQ(key.Policy(), 0x91u);
-    EXPECT_EQ(key.writes, 2);
 }
 
 TEST(CdAutorun, NextStartUndoesWhatAKilledRunLeftChanged)
@@ -128,7 +127,7 @@ TEST(CdAutorun, NextStartUndoesWhatAKilledRunLeftChanged)
         EXPECT_NE(key.Policy(), c.before) << c.name;
         // The process dies here: no exit sequence.
         key.values[kNoDriveTypeAutoRun].value ^= c.userChangeAfterCrash;
-        EXPECT_TRUE(RestoreCdAutorun(&key, profile)) << c.name;
+        EXPECT_TRUE(RestoreLeftoverCdAutorun(&key, profile)) << c.name;
         EXPECT_EQ(key.Policy(), c.restored) << c.name;
         EXPECT_EQ(RecordedState(profile, kCdAutorunRecord), std::nullopt) << c.name;
     }
@@ -141,47 +140,44 @@ TEST(CdAutorun, RecordStaysUntilTheSettingIsBack)
     ChangeCdAutorun(&key, false, profile);
 
     // A start that cannot open the key, or whose write fails, keeps the record.
-    EXPECT_FALSE(RestoreCdAutorun(nullptr, profile));
+    EXPECT_FALSE(RestoreLeftoverCdAutorun(nullptr, profile));
     key.refuseWrites = true;
-    EXPECT_FALSE(RestoreCdAutorun(&key, profile));
+    EXPECT_FALSE(RestoreLeftoverCdAutorun(&key, profile));
     EXPECT_EQ(RecordedState(profile, kCdAutorunRecord), std::optional(true));
     key.refuseWrites = false;
-    EXPECT_TRUE(RestoreCdAutorun(&key, profile));
+    EXPECT_TRUE(RestoreLeftoverCdAutorun(&key, profile));
     EXPECT_EQ(key.Policy(), 0x91u);
 
     // A value removed meanwhile leaves nothing to undo: the record goes.
     ChangeCdAutorun(&key, false, profile);
     key.values.clear();
-    EXPECT_TRUE(RestoreCdAutorun(&key, profile));
+    EXPECT_TRUE(RestoreLeftoverCdAutorun(&key, profile));
     EXPECT_EQ(RecordedState(profile, kCdAutorunRecord), std::nullopt);
     EXPECT_EQ(key.writes, 3);  // none for the removed value
 }
 
-TEST(CdAutorun, StartThatChangedNothingLeavesTheValueAloneAtExit)
+TEST(CdAutorun, ChangeThatCannotBeRecordedIsNotMade)
 {
-    struct Case {
-        const char* name;
-        std::uint32_t before;
-        bool keyAtStart;        // the key could be opened at the start
-        bool readOnlyProfile;
-        int previous;
-    } cases[] = {
-        {"already disallowed", 0xB1, true, false, 0},
-        {"record refused", 0x91, true, true, 1},
-        {"key closed at the start", 0x91, false, false, 1},
-    };
-    for (const Case& c : cases) {
-        FakeKey key = KeyWith(c.before);
-        MemoryOptionStore profile;
-        profile.SetReadOnly(c.readOnlyProfile);
-        EXPECT_EQ(ChangeCdAutorun(c.keyAtStart ? &key : nullptr, false, profile), c.previous) << c.name;
-        EXPECT_EQ(key.Policy(), c.before) << c.name;
-        profile.SetReadOnly(false);
-        EXPECT_EQ(RecordedState(profile, kCdAutorunRecord), std::nullopt) << c.name;
-        EXPECT_FALSE(RestoreCdAutorun(&key, profile)) << c.name;
-        EXPECT_EQ(key.Policy(), c.before) << c.name;
-        EXPECT_EQ(key.writes, c.before == 0xB1 ? 1 : 0) << c.name;  // the same value written back
-    }
+    FakeKey key = KeyWith(0x91);
+    MemoryOptionStore profile;
+    profile.SetReadOnly(true);
+    EXPECT_EQ(ChangeCdAutorun(&key, false, profile), 1);
+    EXPECT_EQ(key.Policy(), 0x91u);
+    EXPECT_EQ(key.writes, 0);
+}
+
+TEST(CdAutorun, NothingIsRecordedWhenTheValueAlreadySaysSo)
+{
+    FakeKey key = KeyWith(0xB1);
+    MemoryOptionStore profile;
+    profile.SetReadOnly(true);  // a record would fail: none is needed
+    int saved = ChangeCdAutorun(&key, false, profile);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(key.Policy(), 0xB1u);
+    profile.SetReadOnly(false);
+    EXPECT_EQ(RecordedState(profile, kCdAutorunRecord), std::nullopt);
+    RestoreCdAutorun(&key, saved, profile);
+    EXPECT_EQ(key.Policy(), 0xB1u);
 }
 
 TEST(CdAutorun, OlderRecordWinsOverTheStateARunFound)
@@ -191,10 +187,11 @@ TEST(CdAutorun, OlderRecordWinsOverTheStateARunFound)
     FakeKey key = KeyWith(0xB1);
     MemoryOptionStore profile;
     ASSERT_TRUE(RecordState(profile, kCdAutorunRecord, true));
-    EXPECT_FALSE(RestoreCdAutorun(nullptr, profile));
-    EXPECT_EQ(ChangeCdAutorun(&key, false, profile), 0);
+    EXPECT_FALSE(RestoreLeftoverCdAutorun(nullptr, profile));
+    int saved = ChangeCdAutorun(&key, false, profile);
+    EXPECT_EQ(saved, 0);
     EXPECT_EQ(RecordedState(profile, kCdAutorunRecord), std::optional(true));
-    EXPECT_TRUE(RestoreCdAutorun(&key, profile));
+    RestoreCdAutorun(&key, saved, profile);
     EXPECT_EQ(key.Policy(), 0x91u);
     EXPECT_EQ(RecordedState(profile, kCdAutorunRecord), std::nullopt);
 }

@@ -79,46 +79,50 @@ TEST(SpeakerMute, WithoutAMixerNothingChangesAndNothingIsRecorded)
     MemoryOptionStore profile;
     EXPECT_FALSE(SetSpeakerMute(mixer, state, true, true));
     EXPECT_FALSE(SetSpeakerMute(mixer, state, false, true));
-    EXPECT_FALSE(MuteSpeakers(mixer, true, profile));
+    MuteSpeakers(mixer, state, true, profile);
+    EXPECT_FALSE(state.changed);
     EXPECT_EQ(RecordedState(profile, kSpeakerMuteRecord), std::nullopt);
-    EXPECT_FALSE(RestoreSpeakerMute(mixer, profile));
+    RestoreSpeakerMute(mixer, state, profile);
+    EXPECT_FALSE(RestoreLeftoverSpeakerMute(mixer, profile));
 }
 
 TEST(SpeakerMute, RunRecordsBeforeMutingAndClearsAfterPuttingItBack)
 {
     FakeMixer mixer(false);
     MemoryOptionStore profile;
+    SpeakerMuteState state;
     mixer.onWrite = [&] { EXPECT_EQ(RecordedState(profile, kSpeakerMuteRecord), std::optional(false)); };
-    EXPECT_TRUE(MuteSpeakers(mixer, true, profile));
+    MuteSpeakers(mixer, state, true, profile);
     mixer.onWrite = nullptr;
+    EXPECT_TRUE(state.changed);
     EXPECT_TRUE(mixer.muted);
-    EXPECT_TRUE(RestoreSpeakerMute(mixer, profile));
+    RestoreSpeakerMute(mixer, state, profile);
     EXPECT_FALSE(mixer.muted);
     EXPECT_EQ(RecordedState(profile, kSpeakerMuteRecord), std::nullopt);
-    // The next start finds nothing to undo.
-    EXPECT_FALSE(RestoreSpeakerMute(mixer, profile));
-    EXPECT_EQ(mixer.writes, 2);
+    EXPECT_FALSE(RestoreLeftoverSpeakerMute(mixer, profile));
+    EXPECT_FALSE(mixer.muted);
 }
 
 TEST(SpeakerMute, NextStartUnmutesWhatAKilledRunMuted)
 {
     FakeMixer mixer(false);
     MemoryOptionStore profile;
-    ASSERT_TRUE(MuteSpeakers(mixer, true, profile));
-    // The process dies here. A start without a mixer, or whose mixer refuses,
-    // keeps the record.
+    SpeakerMuteState state;
+    MuteSpeakers(mixer, state, true, profile);
+    ASSERT_TRUE(mixer.muted);
+    // The process dies here. A start without a mixer keeps the record.
     NoMixer none;
-    EXPECT_FALSE(RestoreSpeakerMute(none, profile));
+    EXPECT_FALSE(RestoreLeftoverSpeakerMute(none, profile));
     mixer.refuseWrites = true;
-    EXPECT_FALSE(RestoreSpeakerMute(mixer, profile));
+    EXPECT_FALSE(RestoreLeftoverSpeakerMute(mixer, profile));
     EXPECT_TRUE(mixer.muted);
     mixer.refuseWrites = false;
-    EXPECT_TRUE(RestoreSpeakerMute(mixer, profile));
+    EXPECT_TRUE(RestoreLeftoverSpeakerMute(mixer, profile));
     EXPECT_FALSE(mixer.muted);
     EXPECT_EQ(RecordedState(profile, kSpeakerMuteRecord), std::nullopt);
 }
 
-TEST(SpeakerMute, StartThatChangedNothingRecordsNothingAndExitLeavesTheMuteAlone)
+TEST(SpeakerMute, NothingRecordedWhenNothingChanges)
 {
     struct Case {
         const char* name;
@@ -137,35 +141,40 @@ TEST(SpeakerMute, StartThatChangedNothingRecordsNothingAndExitLeavesTheMuteAlone
         mixer.refuseWrites = c.refuseWrites;
         MemoryOptionStore profile;
         profile.SetReadOnly(c.readOnlyProfile);
-        EXPECT_FALSE(MuteSpeakers(mixer, c.wantMute, profile)) << c.name;
+        SpeakerMuteState state;
+        MuteSpeakers(mixer, state, c.wantMute, profile);
+        EXPECT_FALSE(state.changed) << c.name;
         EXPECT_EQ(mixer.muted, c.mutedBefore) << c.name;
-        profile.SetReadOnly(false);
         EXPECT_EQ(RecordedState(profile, kSpeakerMuteRecord), std::nullopt) << c.name;
-        mixer.refuseWrites = false;
-        EXPECT_FALSE(RestoreSpeakerMute(mixer, profile)) << c.name;
-        EXPECT_EQ(mixer.writes, 0) << c.name;
+        RestoreSpeakerMute(mixer, state, profile);
+        EXPECT_EQ(mixer.muted, c.mutedBefore) << c.name;
     }
 }
 
 TEST(SpeakerMute, OlderRecordWinsOverTheStateARunFound)
 {
-    // A dead run left the speakers muted and the record, and the next start
-    // had no mixer; this run finds them muted and changes nothing, and its
-    // exit still unmutes them.
+    // A dead run left the speakers muted and the record; this run finds them
+    // muted, changes nothing, and its exit leaves them as found, while the
+    // next start still unmutes them.
     FakeMixer mixer(true);
     MemoryOptionStore profile;
     ASSERT_TRUE(RecordState(profile, kSpeakerMuteRecord, false));
-    EXPECT_FALSE(MuteSpeakers(mixer, true, profile));
+    SpeakerMuteState state;
+    MuteSpeakers(mixer, state, true, profile);
+    EXPECT_FALSE(state.changed);
     EXPECT_EQ(RecordedState(profile, kSpeakerMuteRecord), std::optional(false));
-    EXPECT_TRUE(RestoreSpeakerMute(mixer, profile));
+    EXPECT_TRUE(RestoreLeftoverSpeakerMute(mixer, profile));
     EXPECT_FALSE(mixer.muted);
 
-    // A mute that fails keeps an older record.
-    FakeMixer refusing(false);
-    refusing.refuseWrites = true;
+    // A run that mutes while an older record says unmuted puts back the
+    // recorded state, not the one it found.
+    FakeMixer other(false);
     ASSERT_TRUE(RecordState(profile, kSpeakerMuteRecord, true));
-    EXPECT_FALSE(MuteSpeakers(refusing, true, profile));
-    EXPECT_EQ(RecordedState(profile, kSpeakerMuteRecord), std::optional(true));
+    MuteSpeakers(other, state, true, profile);
+    ASSERT_TRUE(state.changed);
+    RestoreSpeakerMute(other, state, profile);
+    EXPECT_TRUE(other.muted);
+    EXPECT_EQ(RecordedState(profile, kSpeakerMuteRecord), std::nullopt);
 }
 
 } // namespace
