@@ -39,10 +39,11 @@ void MuteSpeakers(SpeakerMuteControl& mixer, SpeakerMuteState& state, bool wantM
     if (*current == wantMute)
         return;
     // A record left by an earlier run holds the older state: keep it.
-    if (!RecordedState(profile, kSpeakerMuteRecord) && !RecordState(profile, kSpeakerMuteRecord, *current))
+    const bool recordNow = !RecordedState(profile, kSpeakerMuteRecord);
+    if (recordNow && !RecordState(profile, kSpeakerMuteRecord, *current))
         return;
     state.changed = mixer.Write(wantMute);
-    if (!state.changed)
+    if (!state.changed && recordNow)
         ClearRecord(profile, kSpeakerMuteRecord);
 }
 

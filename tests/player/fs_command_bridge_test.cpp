@@ -198,11 +198,13 @@ TEST_F(BridgeTest, EvalAndFileRunOnTheSharedEngineAndSeeEachOthersGlobals)
 
 TEST_F(BridgeTest, EvalAndFileCreateTheEngineThemselves)
 {
-    Send("Zelph_File", WriteFile("one.zps", {'7', ';'}).c_str());
+    const std::string source = "seen = 7; seen;";
+    Send("Zelph_File", WriteFile("one.zps", {source.begin(), source.end()}).c_str());
     EXPECT_EQ(Result(), "7");
     Send("Zelph_Quit");
     EXPECT_EQ(bridge->SharedEngine(), nullptr);
-    EXPECT_EQ(Eval("typeof runs;"), "\"undefined\"");
+    // A new engine: the old one's globals are gone.
+    EXPECT_EQ(Eval("typeof seen;"), "\"undefined\"");
 }
 
 TEST_F(BridgeTest, QuitDestroysTheEngineAndTheCachedModuleRunsRightInTheNextOne)

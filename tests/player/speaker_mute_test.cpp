@@ -175,6 +175,14 @@ TEST(SpeakerMute, OlderRecordWinsOverTheStateARunFound)
     RestoreSpeakerMute(other, state, profile);
     EXPECT_TRUE(other.muted);
     EXPECT_EQ(RecordedState(profile, kSpeakerMuteRecord), std::nullopt);
+
+    // A mute that fails keeps an older record.
+    FakeMixer refusing(false);
+    refusing.refuseWrites = true;
+    ASSERT_TRUE(RecordState(profile, kSpeakerMuteRecord, true));
+    MuteSpeakers(refusing, state, true, profile);
+    EXPECT_FALSE(state.changed);
+    EXPECT_EQ(RecordedState(profile, kSpeakerMuteRecord), std::optional(true));
 }
 
 } // namespace
