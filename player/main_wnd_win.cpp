@@ -2,12 +2,18 @@
 
 #include "framework/test_log_win.h"
 #include "framework/text_win.h"
+#include "base/ansi_text.h"
+#include "base/ascii_case.h"
 #include "script/host/portable_hosts.h"
+#include "script/vm/conversions.h"
+#include "script/vm/error.h"
 #include "script/vm/value.h"
 #include "shell/mav_exception.h"
 #include "shell/packaged_control_win.h"
 #include "shell/resources_win.h"
 #include "shell/scr_app_win.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -28,6 +34,23 @@ std::string AnsiArgument(const VARIANT& v)
     if (V_VT(&v) != VT_BSTR || !V_BSTR(&v))
         return {};
     return Ansi(std::wstring_view(V_BSTR(&v), SysStringLen(V_BSTR(&v))));
+}
+
+// For the test log: what a request left in the shared engine's result register
+// and message buffer.
+void LogRun(const std::string& request, zelph::Engine* engine)
+{
+    if (!TestLogActive())
+        return;
+    if (!engine) {
+        TestLog("run: " + request + ": no engine");
+        return;
+    }
+    std::string line = "run: " + request + ": " + WideToAnsi(zelph::ToText(engine->ctx.get(), engine->ctx->result));
+    std::string message = zelph::Message(engine->ctx.get());
+    if (!message.empty())
+        line += " (" + message + ")";
+    TestLog(line);
 }
 
 BridgeHost MakeBridgeHost(CMainWnd* window)
@@ -93,8 +116,13 @@ bool CMainWnd::CreateControl()
         TestLog("control: registered");
     } else {
         std::filesystem::path file = ExtractPackagedControl();
-        if (file.empty() || !host_.CreateWithControl(Handle(), file.wstring(), &error))
+        if (file.empty() || !host_.CreateWithControl(Handle(), file.wstring(), &error)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "control: none (%s, 0x%08lX)", file.empty() ? "not packaged" : "refused",
+                          static_cast<unsigned long>(error));
+            TestLog(text);
             return false;
+        }
         TestLog("control: " + Ansi(file.filename().wstring()));
     }
     host_.SetAppData(data_);
@@ -127,7 +155,8 @@ void CMainWnd::ShowPlayer()
 
 bool CMainWnd::RunPendingScript()
 {
-    bridge_.RunPending();
+    if (bridge_.RunPending())
+        LogRun("idle", bridge_.SharedEngine());
     return bridge_.PendingRuns() > 0;
 }
 
@@ -140,6 +169,9 @@ void CMainWnd::OnFsCommand(DISPID id, const DISPPARAMS& params)
     std::string argument = AnsiArgument(params.rgvarg[0]);
     TestLog("fscommand: " + command + " " + argument);
     bridge_.OnFSCommand(command.c_str(), argument.c_str());
+    for (const char* run : {"Zelph_Run", "Zelph_Eval", "Zelph_File"})
+        if (EqualsIgnoringAsciiCase(command, run))
+            LogRun(command + " " + argument, bridge_.SharedEngine());
 }
 
 void CMainWnd::OnClose()

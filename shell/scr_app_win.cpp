@@ -65,6 +65,17 @@ private:
     bool ok_;
 };
 
+// For the test log's start-up cost.
+long long MillisecondsSinceProcessStart()
+{
+    FILETIME created, exited, kernel, user, now;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return -1;
+    GetSystemTimeAsFileTime(&now);
+    auto ticks = [](const FILETIME& t) { return static_cast<long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime; };
+    return (ticks(now) - ticks(created)) / 10000;
+}
+
 } // namespace
 
 std::string AppName()
@@ -259,6 +270,8 @@ bool CScrApp::StartPlayer()
     MuteSpeakers(mixer, speakerMute_, settings_.optionFlags & kOptionMuteSpeakers, store);
 
     player->ShowPlayer();
+    if (TestLogActive())
+        TestLog("first frame: " + std::to_string(MillisecondsSinceProcessStart()) + " ms after the process started");
     return true;
 }
 
