@@ -1,0 +1,975 @@
+// The packaged screensaver in full-screen mode, as a person meets it: the real
+// program started as Windows starts it (/s), ended by real input (SendInput from
+// this process, which shares the display with it), its movie talking to the
+// packaged scripts, the CD autorun policy it changes and restores, and what it
+// shows. What the program decided comes from its test log (ZELPH_TEST_LOG).
+#include "control/swf_writer.h"
+#include "framework/handle_win.h"
+#include "framework/text_win.h"
+#include "tests/support/picture_win.h"
+#include "tools/scrpack/packager_win.h"
+#include "tools/scrpack/saver_build.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Generous limits: the machine may be busy with other builds and tests.
+constexpr DWORD kStartLimit = 60000;  // until the first frame is on screen
+constexpr DWORD kExitLimit = 20000;   // from an ending input to the process's end
+constexpr DWORD kSettle = 700;        // after an input that must not end it
+
+// A build path of the host, as Windows programs under Wine see it (drive Z:).
+fs::path HostPath(std::string path)
+{
+    if (!path.empty() && path[0] == '/') {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        path = "Z:" + path;
+    }
+    return path;
+}
+
+// Waits for the handle (none: only the time) while dispatching this thread's
+// messages, since activation changes reach the test's own windows too.
+bool WaitPumping(HANDLE handle, DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= milliseconds)
+            return handle && WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+        DWORD r = MsgWaitForMultipleObjects(handle ? 1 : 0, handle ? &handle : nullptr, FALSE, milliseconds - elapsed,
+                                            QS_ALLINPUT);
+        if (handle && r == WAIT_OBJECT_0)
+            return true;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+void Pump(DWORD milliseconds)
+{
+    WaitPumping(nullptr, milliseconds);
+}
+
+// The lines of a log file that the program may still be appending to.
+std::vector<std::string> ReadLines(const fs::path& file)
+{
+    std::vector<std::string> lines;
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return lines;
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        text.append(buffer, got);
+    CloseHandle(h);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            break;  // a line still being written
+        std::string line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        pos = end + 1;
+    }
+    return lines;
+}
+
+// --- Input, as the devices would send it ------------------------------------
+
+void Send(std::vector<INPUT> inputs)
+{
+    UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    EXPECT_EQ(sent, inputs.size()) << "SendInput, error " << GetLastError();
+}
+
+INPUT MouseInput(DWORD flags, LONG dx = 0, LONG dy = 0)
+{
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = dx;
+    in.mi.dy = dy;
+    in.mi.dwFlags = flags;
+    return in;
+}
+
+INPUT KeyInput(WORD key, bool up)
+{
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = key;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+}
+
+// The keys pressed in order and released in reverse, as a person types a chord.
+void Chord(std::initializer_list<WORD> keys)
+{
+    std::vector<INPUT> inputs;
+    for (WORD k : keys)
+        inputs.push_back(KeyInput(k, false));
+    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k)
+        inputs.push_back(KeyInput(*k, true));
+    Send(inputs);
+}
+
+// The pointer to a screen position (absolute coordinates, 0 to 65535 across).
+void MoveTo(int x, int y)
+{
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (x * 65536 + w / 2) / w, (y * 65536 + h / 2) / h)});
+}
+
+void Click(DWORD down, DWORD up)
+{
+    Send({MouseInput(down), MouseInput(up)});
+}
+
+// Where the pointer rests when a screensaver starts, inside the movie's stage
+// and away from its box.
+constexpr int kRestX = 200, kRestY = 150;
+
+// --- Movies -----------------------------------------------------------------
+
+// A 400 x 300 stage with one box; scaled to the screen by exact fit.
+constexpr int kStageWidth = 400, kStageHeight = 300;
+constexpr int kBoxX = 100, kBoxY = 75, kBoxWidth = 200, kBoxHeight = 150;
+constexpr swf::Color kStageColor{0x20, 0x40, 0x60, 255};
+constexpr swf::Color kBoxColor{0xE0, 0xA0, 0x20, 255};
+constexpr std::uint32_t Rgb(swf::Color c)
+{
+    return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
+}
+
+struct FsCommandCall {
+    std::string command, argument;
+};
+
+// The stage and its box; at frame `at` (12 frames a second) the movie sends
+// the commands in order and stops there.
+Bytes CommandMovie(const std::vector<FsCommandCall>& commands = {}, int at = 0)
+{
+    swf::SwfWriter w(kStageWidth, kStageHeight, 12);
+    w.Background(kStageColor);
+    std::uint16_t box = w.DefineRectangle(kBoxX, kBoxY, kBoxWidth, kBoxHeight, kBoxColor);
+    w.Place(1, box);
+    for (int f = 0; f < at; ++f)
+        w.ShowFrame();
+    swf::ActionBuilder actions;
+    for (const FsCommandCall& c : commands)
+        actions.FsCommand(c.command, c.argument);
+    actions.Stop();
+    w.Actions(actions);
+    w.ShowFrame();
+    return w.Finish();
+}
+
+// --- The screensaver process --------------------------------------------------
+
+// One run of the packaged screensaver. A run still going when the object goes
+// is killed.
+class SaverRun {
+public:
+    SaverRun(const fs::path& exe, const std::string& args, const fs::path& dir, const fs::path& log) : log_(log)
+    {
+        fs::remove(log_);
+        std::wstring environment;
+        LPWCH block = GetEnvironmentStringsW();
+        for (LPWCH p = block; *p; p += wcslen(p) + 1) {
+            std::wstring entry = p;
+            std::wstring name = entry.substr(0, entry.find(L'='));
+            if (_wcsicmp(name.c_str(), L"TMP") && _wcsicmp(name.c_str(), L"TEMP") &&
+                _wcsicmp(name.c_str(), L"ZELPH_TEST_LOG"))
+                environment += entry + L'\0';
+        }
+        FreeEnvironmentStringsW(block);
+        // The working folder goes under the test's folder, where its removal shows.
+        environment += L"TMP=" + (dir / "tmp").wstring() + L'\0';
+        environment += L"TEMP=" + (dir / "tmp").wstring() + L'\0';
+        environment += L"ZELPH_TEST_LOG=" + log_.wstring() + L'\0';
+        environment += L'\0';
+        std::wstring commandLine = L"\"" + exe.wstring() + L"\" " + Wide(args);
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                           environment.data(), dir.wstring().c_str(), &si, &pi)) {
+            process_.Reset(pi.hProcess);
+            CloseHandle(pi.hThread);
+            id_ = pi.dwProcessId;
+        }
+    }
+    SaverRun(const SaverRun&) = delete;
+    SaverRun& operator=(const SaverRun&) = delete;
+    ~SaverRun()
+    {
+        if (Running()) {
+            TerminateProcess(process_.Get(), 99);
+            WaitForSingleObject(process_.Get(), 10000);
+        }
+    }
+
+    bool Started() const { return static_cast<bool>(process_); }
+    HANDLE Process() const { return process_.Get(); }
+    bool Running() const { return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
+
+    std::vector<std::string> Log() const { return ReadLines(log_); }
+    int Count(const std::string& line) const
+    {
+        auto log = Log();
+        return static_cast<int>(std::count(log.begin(), log.end(), line));
+    }
+    bool Logged(const std::string& line) const { return Count(line) > 0; }
+    // The position of the first line equal to `line` (or starting with it when
+    // `prefix`), or -1.
+    int IndexOf(const std::string& line, bool prefix = false) const
+    {
+        auto log = Log();
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (prefix ? log[i].rfind(line, 0) == 0 : log[i] == line)
+                return static_cast<int>(i);
+        return -1;
+    }
+    std::string Dump() const { return ::testing::PrintToString(Log()); }
+
+    // Waits for a line (or a line starting with it) while the process runs.
+    bool WaitForLine(const std::string& line, bool prefix = false, DWORD limit = kStartLimit) const
+    {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            if (IndexOf(line, prefix) >= 0)
+                return true;
+            if (!Running())
+                return IndexOf(line, prefix) >= 0;
+            if (GetTickCount() - start > limit)
+                return false;
+            Pump(50);
+        }
+    }
+    // The first frame is on screen.
+    bool WaitUntilShown() const { return WaitForLine("first frame: ", true); }
+
+    // True when the process ended within the limit; otherwise it is killed.
+    bool WaitForExit(DWORD limit = kExitLimit)
+    {
+        if (!process_)
+            return false;
+        if (WaitPumping(process_.Get(), limit))
+            return true;
+        TerminateProcess(process_.Get(), 99);
+        WaitForSingleObject(process_.Get(), 10000);
+        return false;
+    }
+    void Kill()
+    {
+        TerminateProcess(process_.Get(), 98);
+        WaitForSingleObject(process_.Get(), 10000);
+    }
+    DWORD ExitCode() const
+    {
+        DWORD code = 259;
+        GetExitCodeProcess(process_.Get(), &code);
+        return code;
+    }
+
+    // Lets the program take in what was sent to it: it has gone back to
+    // waiting for input, and a little more.
+    void Settle() const
+    {
+        WaitForInputIdle(process_.Get(), 5000);
+        Pump(kSettle);
+    }
+
+    // The visible player window, or null.
+    HWND Window() const
+    {
+        struct Search {
+            DWORD id;
+            HWND found;
+        } search{id_, nullptr};
+        EnumWindows(
+            [](HWND hwnd, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(hwnd, &pid);
+                wchar_t name[64] = {};
+                GetClassNameW(hwnd, name, 64);
+                if (pid == s->id && IsWindowVisible(hwnd) && std::wstring(name) == L"ZelphPlayer") {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+private:
+    fs::path log_;
+    KernelHandle process_;
+    DWORD id_ = 0;
+};
+
+// The per-user CD autorun policy value, put back as it was when the object goes
+// (the Wine prefix is shared by every test).
+class AutorunPolicy {
+public:
+    static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+    static constexpr const wchar_t* kValue = L"NoDriveTypeAutoRun";
+
+    AutorunPolicy()
+    {
+        DWORD type = 0, size = sizeof saved_;
+        hadValue_ = RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_DWORD, &type, &saved_, &size) ==
+                    ERROR_SUCCESS;
+    }
+    AutorunPolicy(const AutorunPolicy&) = delete;
+    AutorunPolicy& operator=(const AutorunPolicy&) = delete;
+    ~AutorunPolicy()
+    {
+        if (hadValue_)
+            Set(saved_);
+        else
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kValue);
+    }
+
+    void Set(DWORD value)
+    {
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_DWORD, &value, sizeof value), ERROR_SUCCESS);
+    }
+    std::optional<DWORD> Get() const
+    {
+        DWORD value = 0, size = sizeof value;
+        if (RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    DWORD saved_ = 0;
+    bool hadValue_ = false;
+};
+
+// --- The fixture -------------------------------------------------------------
+
+struct SaverFolder {
+    std::string general;  // the lines of [general]
+    Bytes movie = CommandMovie();
+    std::vector<std::pair<std::string, std::string>> scripts;  // file name without .zps, source
+};
+
+class FullScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        name_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_ = fs::temp_directory_path() / ("zelph-full-" + std::to_string(GetCurrentProcessId()) + "-" + name_);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "tmp");
+        // Each test's screensaver has a registry key of its own.
+        RegDeleteTreeW(HKEY_CURRENT_USER, Wide("Software\\Zelph Tests\\" + name_).c_str());
+        GetCursorPos(&pointer_);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+        RegDeleteTreeW(HKEY_CURRENT_USER, Wide("Software\\Zelph Tests\\" + name_).c_str());
+        SetCursorPos(pointer_.x, pointer_.y);
+    }
+
+    // Packages the runtime with the movie control, as `scrpack build` does,
+    // from a saver folder made of the description.
+    void Package(const SaverFolder& description)
+    {
+        fs::path folder = dir_ / "saver";
+        fs::remove_all(folder);
+        fs::create_directories(folder / "scripts");
+        std::ofstream(folder / "saver.ini") << "[identity]\ncompany = Zelph Tests\nproduct = " << name_ << "\n"
+                                            << "[general]\n"
+                                            << description.general << "\n[movies]\nmovie = movie.swf\n";
+        std::ofstream(folder / "movie.swf", std::ios::binary)
+            .write(reinterpret_cast<const char*>(description.movie.data()),
+                   static_cast<std::streamsize>(description.movie.size()));
+        for (const auto& [file, source] : description.scripts)
+            std::ofstream(folder / "scripts" / (file + ".zps")) << source;
+        BuiltSaver built = BuildSaver(folder, HostPath(ZELPH_MOVIECTL_DLL));
+        PackageJob job{HostPath(ZELPH_SAVER_EXE).u16string(), Saver().u16string(), {}};
+        for (auto& r : built.resources)
+            job.resources.push_back({r.type, r.name, r.data});
+        PackageExecutable(job);
+        std::ofstream(Saver(), std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(built.trailer.data()),
+                   static_cast<std::streamsize>(built.trailer.size()));
+    }
+
+    void Package(const std::string& general)
+    {
+        SaverFolder folder;
+        folder.general = general;
+        Package(folder);
+    }
+
+    fs::path Saver() const { return dir_ / "Test.scr"; }
+
+    // Starts the packaged screensaver with the pointer resting at a known place.
+    std::unique_ptr<SaverRun> Start(const std::string& args = "/s")
+    {
+        MoveTo(kRestX, kRestY);
+        auto run = std::make_unique<SaverRun>(Saver(), args, dir_, dir_ / ("log-" + std::to_string(++runs_) + ".txt"));
+        EXPECT_TRUE(run->Started()) << "cannot start " << Saver().string();
+        return run;
+    }
+
+    // Starts full-screen mode and waits for the first frame; null (and a
+    // failure) when it never came.
+    std::unique_ptr<SaverRun> StartShown()
+    {
+        auto run = Start();
+        if (!run->WaitUntilShown() || !run->Window()) {
+            ADD_FAILURE() << "the screensaver did not show itself: " << run->Dump();
+            return nullptr;
+        }
+        return run;
+    }
+
+    // The process ended by itself, as an orderly shutdown: one "shutdown",
+    // exit code 0, the working folder gone.
+    void ExpectOrderlyEnd(SaverRun& run, const std::string& what)
+    {
+        ASSERT_TRUE(run.WaitForExit()) << what << ": still running " << kExitLimit / 1000 << " s later";
+        EXPECT_EQ(run.ExitCode(), 0u) << what;
+        EXPECT_EQ(run.Count("shutdown"), 1) << what << ": " << run.Dump();
+        EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << what << ": the working folder is left";
+    }
+
+    // Closes a screensaver the way the system asks a window to close.
+    static void Close(SaverRun& run)
+    {
+        if (HWND window = run.Window())
+            PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+
+    std::string name_;
+    fs::path dir_;
+    POINT pointer_{};
+    int runs_ = 0;
+};
+
+// --- Wake-up rules --------------------------------------------------------------
+
+// A window of this test taking the activation away from the screensaver.
+class OtherWindow {
+public:
+    OtherWindow()
+    {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ZelphTestOtherWindow";
+        RegisterClassW(&wc);
+        window_ = CreateWindowExW(0, wc.lpszClassName, L"other", WS_POPUP, 1100, 900, 100, 80, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
+    }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+    ~OtherWindow()
+    {
+        if (window_)
+            DestroyWindow(window_);
+    }
+    void Activate()
+    {
+        ASSERT_TRUE(window_);
+        ShowWindow(window_, SW_SHOW);
+        SetForegroundWindow(window_);
+    }
+
+private:
+    HWND window_ = nullptr;
+};
+
+enum class Act {
+    kMoveInPlace,  // a move to where the pointer already is
+    kMoveAway,
+    kLeftClick,
+    kRightClick,
+    kMiddleClick,
+    kF12,
+    kShiftF12,
+    kCtrlF12,
+    kCtrlShiftF12,
+    kEsc,
+    kLetter,
+    kDeactivate,
+};
+
+const char* ActName(Act act)
+{
+    switch (act) {
+    case Act::kMoveInPlace: return "a mouse move to the same place";
+    case Act::kMoveAway: return "a mouse move elsewhere";
+    case Act::kLeftClick: return "a left click";
+    case Act::kRightClick: return "a right click";
+    case Act::kMiddleClick: return "a middle click";
+    case Act::kF12: return "F12";
+    case Act::kShiftF12: return "Shift+F12";
+    case Act::kCtrlF12: return "Ctrl+F12";
+    case Act::kCtrlShiftF12: return "Ctrl+Shift+F12";
+    case Act::kEsc: return "Esc";
+    case Act::kLetter: return "the key Q";
+    case Act::kDeactivate: return "activating another window";
+    }
+    return "?";
+}
+
+void Perform(Act act, OtherWindow& other)
+{
+    static int away = 0;
+    switch (act) {
+    case Act::kMoveInPlace: MoveTo(kRestX, kRestY); break;
+    case Act::kMoveAway: ++away; MoveTo(kRestX + 40 * away, kRestY + 30 * away); break;
+    case Act::kLeftClick: Click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); break;
+    case Act::kRightClick: Click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); break;
+    case Act::kMiddleClick: Click(MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP); break;
+    case Act::kF12: Chord({VK_F12}); break;
+    case Act::kShiftF12: Chord({VK_SHIFT, VK_F12}); break;
+    case Act::kCtrlF12: Chord({VK_CONTROL, VK_F12}); break;
+    case Act::kCtrlShiftF12: Chord({VK_CONTROL, VK_SHIFT, VK_F12}); break;
+    case Act::kEsc: Chord({VK_ESCAPE}); break;
+    case Act::kLetter: Chord({'Q'}); break;
+    case Act::kDeactivate: other.Activate(); break;
+    }
+}
+
+TEST_F(FullScreen, EachWakeUpRuleEndsItWithItsInputOnly)
+{
+    const std::vector<Act> others = {Act::kMoveAway, Act::kLeftClick, Act::kRightClick, Act::kEsc, Act::kLetter,
+                                     Act::kF12, Act::kCtrlF12};
+    struct Case {
+        const char* general;
+        std::vector<Act> ignored;  // in this order, each while the screensaver runs
+        Act ends;
+    } cases[] = {
+        // The first move (the one the system sends when the window appears, and
+        // ours to the same place) sets the reference; the next elsewhere ends it.
+        {"wake up = mouse move", {Act::kMoveInPlace, Act::kLeftClick, Act::kRightClick, Act::kEsc, Act::kLetter},
+         Act::kMoveAway},
+        {"wake up = left click", {Act::kMoveAway, Act::kRightClick, Act::kEsc, Act::kLetter}, Act::kLeftClick},
+        {"wake up = right click", {Act::kMoveAway, Act::kLeftClick, Act::kEsc, Act::kLetter}, Act::kRightClick},
+        {"wake up = any key", {Act::kMoveAway, Act::kLeftClick, Act::kRightClick}, Act::kLetter},
+        {"wake up = esc", {Act::kMoveAway, Act::kLeftClick, Act::kLetter, Act::kF12}, Act::kEsc},
+        // Every required modifier must be down; one more does not matter.
+        {"wake up = hot key\nhot key = ctrl+f12", {Act::kF12, Act::kShiftF12, Act::kEsc, Act::kLetter, Act::kMoveAway},
+         Act::kCtrlF12},
+        {"wake up = hot key\nhot key = ctrl+f12", {Act::kF12}, Act::kCtrlShiftF12},
+        // With no method at all the middle button still ends it, and so does
+        // the loss of activation.
+        {"wake up =", others, Act::kMiddleClick},
+        {"wake up =", others, Act::kDeactivate},
+        {"wake up = left click, right click, mouse move, any key", {}, Act::kMiddleClick},
+    };
+    for (const Case& c : cases) {
+        std::string what = std::string(c.general) + ", ended by " + ActName(c.ends);
+        SCOPED_TRACE(what);
+        Package(c.general);
+        auto run = StartShown();
+        ASSERT_TRUE(run);
+        OtherWindow other;
+        run->Settle();
+        ASSERT_TRUE(run->Running()) << "ended before any input: " << run->Dump();
+        for (Act act : c.ignored) {
+            Perform(act, other);
+            run->Settle();
+            ASSERT_TRUE(run->Running()) << ActName(act) << " ended it: " << run->Dump();
+        }
+        Perform(c.ends, other);
+        ExpectOrderlyEnd(*run, what);
+    }
+}
+
+// --- What it shows ------------------------------------------------------------
+
+// The screen as the player shows it, once its first frame has been drawn
+// (waits until the stage's colour is at the corner).
+bool CaptureWhenDrawn(zelph::test::Picture& picture, std::uint32_t corner)
+{
+    RECT screen{0, 0, picture.Width(), picture.Height()};
+    for (int i = 0; i < 100; ++i) {
+        zelph::test::CaptureScreen(screen, picture);
+        if (zelph::test::NearColor(picture.At(4, 4), corner, 8))
+            return true;
+        Pump(100);
+    }
+    return false;
+}
+
+TEST_F(FullScreen, TheMovieFillsThePrimaryScreen)
+{
+    struct Case {
+        const char* general;
+        std::uint32_t stage;  // the colour around the box
+        const char* screenshot;
+    } cases[] = {
+        {"wake up = hot key\nhot key = ctrl+f12", Rgb(kStageColor), "full-screen-movie.bmp"},
+        {"wake up = hot key\nhot key = ctrl+f12\nbackground colour = #30A050", 0x30A050, "full-screen-background.bmp"},
+    };
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.general);
+        Package(c.general);
+        auto run = StartShown();
+        ASSERT_TRUE(run);
+        HWND window = run->Window();
+        RECT r;
+        GetWindowRect(window, &r);
+        EXPECT_EQ(r.left, 0);
+        EXPECT_EQ(r.top, 0);
+        EXPECT_EQ(r.right, width);
+        EXPECT_EQ(r.bottom, height);
+        LONG style = GetWindowLongW(window, GWL_STYLE);
+        EXPECT_TRUE(style & WS_POPUP);
+        EXPECT_EQ(style & WS_CAPTION, 0) << "no caption";
+
+        zelph::test::Picture shot(width, height);
+        ASSERT_TRUE(shot.Ok());
+        bool drawn = CaptureWhenDrawn(shot, c.stage);
+        shot.Save(fs::path(ZELPH_SCREENSHOTS) / c.screenshot);
+        ASSERT_TRUE(drawn) << "the corner shows " << std::hex << shot.At(4, 4);
+        // The stage is stretched over the screen (exact fit): the box's
+        // corners scale with it. Points lie 8 pixels inside or outside.
+        auto sx = [&](int x) { return x * width / kStageWidth; };
+        auto sy = [&](int y) { return y * height / kStageHeight; };
+        const int left = sx(kBoxX), top = sy(kBoxY), right = sx(kBoxX + kBoxWidth), bottom = sy(kBoxY + kBoxHeight);
+        struct Point {
+            int x, y;
+            std::uint32_t color;
+        } points[] = {
+            {4, 4, c.stage},
+            {width - 5, 4, c.stage},
+            {4, height - 5, c.stage},
+            {width - 5, height - 5, c.stage},
+            {left - 8, top - 8, c.stage},
+            {right + 8, bottom + 8, c.stage},
+            {left + 8, top + 8, Rgb(kBoxColor)},
+            {right - 8, bottom - 8, Rgb(kBoxColor)},
+            {(left + right) / 2, (top + bottom) / 2, Rgb(kBoxColor)},
+            {(left + right) / 2, top - 8, c.stage},
+            {left - 8, (top + bottom) / 2, c.stage},
+        };
+        for (const Point& p : points)
+            EXPECT_TRUE(zelph::test::NearColor(shot.At(p.x, p.y), p.color, 8))
+                << "at " << p.x << "," << p.y << ": " << std::hex << shot.At(p.x, p.y) << " instead of " << p.color;
+        Close(*run);
+        ExpectOrderlyEnd(*run, c.general);
+    }
+}
+
+TEST_F(FullScreen, TheHideCursorOptionLeavesNoCursorOverTheMovie)
+{
+    struct Case {
+        const char* general;
+        bool cursor;
+    } cases[] = {
+        {"wake up = hot key\nhot key = ctrl+f12\noptions = hide cursor", false},
+        {"wake up = hot key\nhot key = ctrl+f12", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.general);
+        Package(c.general);
+        auto run = StartShown();
+        ASSERT_TRUE(run);
+        // The pointer moves over the movie: the window under it chooses the cursor.
+        MoveTo(kRestX + 100, kRestY + 80);
+        run->Settle();
+        MoveTo(kRestX + 120, kRestY + 90);
+        run->Settle();
+        ASSERT_TRUE(run->Running());
+        CURSORINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetCursorInfo(&info));
+        bool shown = (info.flags & CURSOR_SHOWING) && info.hCursor;
+        EXPECT_EQ(shown, c.cursor) << "flags " << info.flags << ", cursor " << info.hCursor;
+        Close(*run);
+        ExpectOrderlyEnd(*run, c.general);
+    }
+}
+
+// --- CD autorun -------------------------------------------------------------------
+
+TEST_F(FullScreen, CdAutorunIsSwitchedForTheRunAndRestoredAtExit)
+{
+    AutorunPolicy policy;
+    struct Case {
+        const char* general;
+        DWORD before, during;
+    } cases[] = {
+        {"wake up = hot key\nhot key = ctrl+f12\noptions = no cd autorun", 0x91, 0xB1},
+        {"wake up = hot key\nhot key = ctrl+f12", 0xB1, 0x91},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.general);
+        policy.Set(c.before);
+        Package(c.general);
+        auto run = StartShown();
+        ASSERT_TRUE(run);
+        EXPECT_EQ(policy.Get(), c.during);
+        Close(*run);
+        ExpectOrderlyEnd(*run, c.general);
+        EXPECT_EQ(policy.Get(), c.before);
+    }
+}
+
+TEST_F(FullScreen, AKilledRunLeavesCdAutorunToTheNextStart)
+{
+    AutorunPolicy policy;
+    Package("wake up = hot key\nhot key = ctrl+f12\noptions = no cd autorun");
+    // The next start restores the policy whatever its mode: "nothing" (/x)
+    // ends at once, full screen switches it again for its own run.
+    for (const char* next : {"/x", "/s"}) {
+        SCOPED_TRACE(next);
+        policy.Set(0x91);
+        {
+            auto killed = StartShown();
+            ASSERT_TRUE(killed);
+            EXPECT_EQ(policy.Get(), 0xB1u);
+            killed->Kill();
+            EXPECT_EQ(policy.Get(), 0xB1u) << "nothing restored it";
+        }
+        auto run = Start(next);
+        if (std::string(next) == "/s") {
+            ASSERT_TRUE(run->WaitUntilShown()) << run->Dump();
+            EXPECT_EQ(policy.Get(), 0xB1u);
+            Close(*run);
+        }
+        ASSERT_TRUE(run->WaitForExit()) << run->Dump();
+        EXPECT_EQ(run->Count("restored: cd autorun"), 1) << run->Dump();
+        EXPECT_EQ(policy.Get(), 0x91u);
+
+        // The record went with the restore: the start after that finds nothing to do.
+        auto again = Start("/x");
+        ASSERT_TRUE(again->WaitForExit());
+        EXPECT_FALSE(again->Logged("restored: cd autorun")) << again->Dump();
+        EXPECT_EQ(policy.Get(), 0x91u);
+        std::error_code ignored;
+        fs::remove_all(dir_ / "tmp", ignored);  // the killed run's working folder
+        fs::create_directories(dir_ / "tmp");
+    }
+}
+
+// --- The movie's requests ----------------------------------------------------------
+
+class MovieRequests : public FullScreen {
+protected:
+    // Runs the movie's requests to the end (the line `last`), closes the
+    // screensaver and answers its log.
+    std::vector<std::string> Play(const std::vector<FsCommandCall>& commands,
+                                  const std::vector<std::pair<std::string, std::string>>& scripts,
+                                  const std::string& last)
+    {
+        SaverFolder folder{"wake up = hot key\nhot key = ctrl+f12", CommandMovie(commands, 2), scripts};
+        Package(folder);
+        auto run = StartShown();
+        if (!run)
+            return {};
+        EXPECT_TRUE(run->WaitForLine(last)) << run->Dump();
+        Close(*run);
+        ExpectOrderlyEnd(*run, "the movie's requests");
+        return run->Log();
+    }
+
+    // The log's "run: ..." lines, in order.
+    static std::vector<std::string> Runs(const std::vector<std::string>& log)
+    {
+        std::vector<std::string> runs;
+        for (const auto& line : log)
+            if (line.rfind("run: ", 0) == 0)
+                runs.push_back(line);
+        return runs;
+    }
+};
+
+// A packaged module that counts its runs in a global.
+const std::pair<std::string, std::string> kBump{"bump", "n = (typeof n == 'number' ? n : 0) + 1;\n'bump ' + n;\n"};
+
+TEST_F(MovieRequests, RunEvalAndFileShareOneEngineAndOtherWordsDoNothing)
+{
+    fs::path file = dir_ / "times ten.zps";
+    std::ofstream(file) << "n = n * 10;\n'file ' + n;\n";
+    auto log = Play(
+        {
+            {"Zelph_Run", "Missing"},  // not packaged: no engine is made for it
+            {"zelph_run", "Bump"},
+            {"ZELPH_RUN", "bump"},
+            {"Zelph_Eval", "n = n + 1; 'eval ' + n;"},
+            {"zElPh_FiLe", file.string()},
+            // Words that are not requests, and "Zelph_Trace", change nothing.
+            {"Zelph_Trace", "n = 1000;"},
+            {"Zelph_Evaluate", "n = 2000;"},
+            {"Zelph_RunX", "Bump"},
+            {"", "n = 3000;"},
+            {"Zelph_Eval", "'after ' + n;"},
+        },
+        {kBump}, "run: Zelph_Eval 'after ' + n;: after 30");
+    EXPECT_EQ(Runs(log), (std::vector<std::string>{
+                             "run: Zelph_Run Missing: no engine",
+                             "run: zelph_run Bump: bump 1",
+                             "run: ZELPH_RUN bump: bump 2",
+                             "run: Zelph_Eval n = n + 1; 'eval ' + n;: eval 3",
+                             "run: zElPh_FiLe " + file.string() + ": file 30",
+                             "run: Zelph_Eval 'after ' + n;: after 30",
+                         }))
+        << ::testing::PrintToString(log);
+}
+
+TEST_F(MovieRequests, AfterZelphQuitANewEngineRunsTheCachedModuleAgain)
+{
+    auto log = Play(
+        {
+            {"Zelph_Run", "Bump"},
+            {"Zelph_Run", "Bump"},
+            {"Zelph_Quit", ""},
+            // The new engine gets constants of its own before the cached module
+            // runs in it again.
+            {"Zelph_Eval", "var words = ['one', 'two', 'three']; typeof n;"},
+            {"Zelph_Run", "Bump"},
+            {"Zelph_Eval", "words.join(' ') + ' / ' + n;"},
+        },
+        {kBump}, "run: Zelph_Eval words.join(' ') + ' / ' + n;: one two three / 1");
+    EXPECT_EQ(Runs(log), (std::vector<std::string>{
+                             "run: Zelph_Run Bump: bump 1",
+                             "run: Zelph_Run Bump: bump 2",
+                             "run: Zelph_Eval var words = ['one', 'two', 'three']; typeof n;: undefined",
+                             "run: Zelph_Run Bump: bump 1",
+                             "run: Zelph_Eval words.join(' ') + ' / ' + n;: one two three / 1",
+                         }))
+        << ::testing::PrintToString(log);
+}
+
+TEST_F(MovieRequests, AsynRunRequestsRunLaterOnePerIdleCallInOrder)
+{
+    const std::string append = "order = (typeof order == 'string' ? order : '') + ";
+    auto log = Play(
+        {
+            {"Zelph_AsynRun", "First"},
+            {"zelph_asynrun", "Second"},
+            {"ZELPH_ASYNRUN", "Third"},
+            {"Zelph_Eval", "typeof order;"},
+        },
+        {{"first", append + "'1'; order;"}, {"second", append + "'2'; order;"}, {"third", append + "'3'; order;"}},
+        "run: idle: 123");
+    EXPECT_EQ(Runs(log), (std::vector<std::string>{
+                             "run: Zelph_Eval typeof order;: undefined",
+                             "run: idle: 1",
+                             "run: idle: 12",
+                             "run: idle: 123",
+                         }))
+        << ::testing::PrintToString(log);
+}
+
+TEST_F(FullScreen, TheMoviesQuitEndsItAfterItsHandlerReturns)
+{
+    SaverFolder folder{"wake up = hot key\nhot key = ctrl+f12",
+                       CommandMovie({{"quit", ""}, {"Zelph_Eval", "'after quit';"}}, 2), {}};
+    Package(folder);
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ExpectOrderlyEnd(*run, "quit");
+    // The rest of the movie's actions ran before the shutdown.
+    int after = run->IndexOf("run: Zelph_Eval 'after quit';: after quit");
+    EXPECT_GE(after, 0) << run->Dump();
+    EXPECT_LT(after, run->IndexOf("shutdown")) << run->Dump();
+}
+
+TEST_F(FullScreen, AnInitializeScriptThatAnswersFalseEndsTheStart)
+{
+    AutorunPolicy policy;
+    struct Case {
+        const char* initialize;  // null: none packaged
+        const char* logged;      // the "initialize: ..." line, or null for none
+        bool goesOn;
+    } cases[] = {
+        {"false;", "initialize: false", false},
+        {"true;", "initialize: go on", true},
+        {"'not a boolean';", "initialize: go on", true},
+        {nullptr, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initialize ? c.initialize : "no Initialize");
+        policy.Set(0x91);
+        SaverFolder folder;
+        folder.general = "wake up = hot key\nhot key = ctrl+f12\noptions = no cd autorun";
+        if (c.initialize)
+            folder.scripts.push_back({"initialize", c.initialize});
+        Package(folder);
+        auto run = Start();
+        if (c.goesOn) {
+            ASSERT_TRUE(run->WaitUntilShown()) << run->Dump();
+            Close(*run);
+            ExpectOrderlyEnd(*run, "after Initialize");
+        } else {
+            ASSERT_TRUE(run->WaitForExit(kStartLimit)) << run->Dump();
+            EXPECT_EQ(run->IndexOf("first frame: ", true), -1) << run->Dump();
+            EXPECT_EQ(run->IndexOf("movie loaded: ", true), -1) << "no movie after a false Initialize";
+            // The exit sequence still ran in full.
+            EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << "the working folder is left";
+        }
+        if (c.logged)
+            EXPECT_TRUE(run->Logged(c.logged)) << run->Dump();
+        else
+            EXPECT_EQ(run->IndexOf("initialize: ", true), -1) << run->Dump();
+        EXPECT_EQ(policy.Get(), 0x91u) << "CD autorun restored";
+    }
+}
+
+// --- A close request during a script run -------------------------------------------
+
+// A close that arrives while the movie's request runs a long script waits in
+// the queue; the movie's own "quit" comes while the run counter is raised. The
+// shutdown happens once, after the runs.
+TEST_F(FullScreen, ACloseDuringAScriptRunCompletesOnceAfterIt)
+{
+    SaverFolder folder{"wake up = hot key\nhot key = ctrl+f12",
+                       CommandMovie({{"Zelph_Run", "Busy"}, {"quit", ""}, {"Zelph_Eval", "'after quit';"}}, 4),
+                       {{"busy", "var end = new Date().getTime() + 3000;\n"
+                                 "while (new Date().getTime() < end) {}\n"
+                                 "'busy done';\n"}}};
+    Package(folder);
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    HWND window = run->Window();
+    // The line comes just before the run starts.
+    ASSERT_TRUE(run->WaitForLine("fscommand: Zelph_Run Busy")) << run->Dump();
+    ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+    ASSERT_FALSE(run->Logged("run: Zelph_Run Busy: busy done"))
+        << "the script ended before the close was posted: the machine is too slow for this test";
+    ExpectOrderlyEnd(*run, "a close during a run");
+    int busy = run->IndexOf("run: Zelph_Run Busy: busy done");
+    int after = run->IndexOf("run: Zelph_Eval 'after quit';: after quit");
+    int shutdown = run->IndexOf("shutdown");
+    EXPECT_GE(busy, 0) << run->Dump();
+    EXPECT_GT(after, busy) << run->Dump();
+    EXPECT_GT(shutdown, after) << run->Dump();
+}
+
+} // namespace
