@@ -589,7 +589,7 @@ TEST_F(FullScreen, EachWakeUpRuleEndsItWithItsInputOnly)
         {"wake up =", others, Act::kDeactivate},
         {"wake up = left click, right click, mouse move, any key", {}, Act::kMiddleClick},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases) [&] {
         std::string what = std::string(c.general) + ", ended by " + ActName(c.ends);
         SCOPED_TRACE(what);
         Package(c.general);
@@ -605,7 +605,7 @@ TEST_F(FullScreen, EachWakeUpRuleEndsItWithItsInputOnly)
         }
         Perform(c.ends, other);
         ExpectOrderlyEnd(*run, what);
-    }
+    }();
 }
 
 // --- What it shows ------------------------------------------------------------
@@ -635,7 +635,7 @@ TEST_F(FullScreen, TheMovieFillsThePrimaryScreen)
         {"wake up = hot key\nhot key = ctrl+f12\nbackground colour = #30A050", 0x30A050, "full-screen-background.bmp"},
     };
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    for (const Case& c : cases) {
+    for (const Case& c : cases) [&] {
         SCOPED_TRACE(c.general);
         Package(c.general);
         auto run = StartShown();
@@ -682,7 +682,7 @@ TEST_F(FullScreen, TheMovieFillsThePrimaryScreen)
                 << "at " << p.x << "," << p.y << ": " << std::hex << shot.At(p.x, p.y) << " instead of " << p.color;
         Close(*run);
         ExpectOrderlyEnd(*run, c.general);
-    }
+    }();
 }
 
 TEST_F(FullScreen, TheHideCursorOptionLeavesNoCursorOverTheMovie)
@@ -694,7 +694,7 @@ TEST_F(FullScreen, TheHideCursorOptionLeavesNoCursorOverTheMovie)
         {"wake up = hot key\nhot key = ctrl+f12\noptions = hide cursor", false},
         {"wake up = hot key\nhot key = ctrl+f12", true},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases) [&] {
         SCOPED_TRACE(c.general);
         Package(c.general);
         auto run = StartShown();
@@ -712,7 +712,7 @@ TEST_F(FullScreen, TheHideCursorOptionLeavesNoCursorOverTheMovie)
         EXPECT_EQ(shown, c.cursor) << "flags " << info.flags << ", cursor " << info.hCursor;
         Close(*run);
         ExpectOrderlyEnd(*run, c.general);
-    }
+    }();
 }
 
 // --- CD autorun -------------------------------------------------------------------
@@ -727,7 +727,7 @@ TEST_F(FullScreen, CdAutorunIsSwitchedForTheRunAndRestoredAtExit)
         {"wake up = hot key\nhot key = ctrl+f12\noptions = no cd autorun", 0x91, 0xB1},
         {"wake up = hot key\nhot key = ctrl+f12", 0xB1, 0x91},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases) [&] {
         SCOPED_TRACE(c.general);
         policy.Set(c.before);
         Package(c.general);
@@ -737,7 +737,7 @@ TEST_F(FullScreen, CdAutorunIsSwitchedForTheRunAndRestoredAtExit)
         Close(*run);
         ExpectOrderlyEnd(*run, c.general);
         EXPECT_EQ(policy.Get(), c.before);
-    }
+    }();
 }
 
 TEST_F(FullScreen, AKilledRunLeavesCdAutorunToTheNextStart)
@@ -746,7 +746,7 @@ TEST_F(FullScreen, AKilledRunLeavesCdAutorunToTheNextStart)
     Package("wake up = hot key\nhot key = ctrl+f12\noptions = no cd autorun");
     // The next start restores the policy whatever its mode: "nothing" (/x)
     // ends at once, full screen switches it again for its own run.
-    for (const char* next : {"/x", "/s"}) {
+    for (const char* next : {"/x", "/s"}) [&] {
         SCOPED_TRACE(next);
         policy.Set(0x91);
         {
@@ -774,7 +774,7 @@ TEST_F(FullScreen, AKilledRunLeavesCdAutorunToTheNextStart)
         std::error_code ignored;
         fs::remove_all(dir_ / "tmp", ignored);  // the killed run's working folder
         fs::create_directories(dir_ / "tmp");
-    }
+    }();
 }
 
 // --- The movie's requests ----------------------------------------------------------
@@ -914,7 +914,7 @@ TEST_F(FullScreen, AnInitializeScriptThatAnswersFalseEndsTheStart)
         {"'not a boolean';", "initialize: go on", true},
         {nullptr, nullptr, true},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases) [&] {
         SCOPED_TRACE(c.initialize ? c.initialize : "no Initialize");
         policy.Set(0x91);
         SaverFolder folder;
@@ -939,7 +939,7 @@ TEST_F(FullScreen, AnInitializeScriptThatAnswersFalseEndsTheStart)
         else
             EXPECT_EQ(run->IndexOf("initialize: ", true), -1) << run->Dump();
         EXPECT_EQ(policy.Get(), 0x91u) << "CD autorun restored";
-    }
+    }();
 }
 
 // --- A close request during a script run -------------------------------------------
