@@ -9,6 +9,7 @@
 #include "tests/support/picture_win.h"
 #include "tools/scrpack/packager_win.h"
 #include "tools/scrpack/saver_build.h"
+#include "tools/samplemovie/sample_movie.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -28,7 +29,7 @@ namespace {
 // Generous limits: the machine may be busy with other builds and tests.
 constexpr DWORD kStartLimit = 60000;  // until the first frame is on screen
 constexpr DWORD kExitLimit = 20000;   // from an ending input to the process's end
-constexpr DWORD kSettle = 700;        // after an input that must not end it
+constexpr DWORD kReplyLimit = 10000;  // for the player window to answer a message
 
 // A build path of the host, as Windows programs under Wine see it (drive Z:).
 fs::path HostPath(std::string path)
@@ -251,6 +252,14 @@ public:
         return -1;
     }
     std::string Dump() const { return ::testing::PrintToString(Log()); }
+    // The working folder the run made, or empty.
+    fs::path WorkingFolder() const
+    {
+        for (const auto& line : Log())
+            if (line.rfind("working folder: ", 0) == 0)
+                return fs::path(line.substr(16));
+        return {};
+    }
 
     // Waits for a line (or a line starting with it) while the process runs.
     bool WaitForLine(const std::string& line, bool prefix = false, DWORD limit = kStartLimit) const
@@ -292,12 +301,27 @@ public:
         return code;
     }
 
-    // Lets the program take in what was sent to it: it has gone back to
-    // waiting for input, and a little more.
+    // Lets the program take in the input sent to it. The input waits in the
+    // player's queue; a message sent from here is answered when the player
+    // next looks at its queue, before it takes the input, and the second
+    // one after it has handled that input (and the third after a close that
+    // input posted).
     void Settle() const
     {
-        WaitForInputIdle(process_.Get(), 5000);
-        Pump(kSettle);
+        HWND window = Window();
+        for (int i = 0; i < 3 && window; ++i) {
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kReplyLimit, &ignored);
+        }
+        Pump(200);
+    }
+
+    // Shown and not shutting down: a close hides the window first (and the
+    // system may take seconds more to end the process).
+    bool Playing() const
+    {
+        HWND window = Window();
+        return Running() && window && IsWindowVisible(window) && !Logged("shutdown");
     }
 
     // The visible player window, or null.
@@ -413,6 +437,11 @@ protected:
                    static_cast<std::streamsize>(description.movie.size()));
         for (const auto& [file, source] : description.scripts)
             std::ofstream(folder / "scripts" / (file + ".zps")) << source;
+        PackageFolder(folder);
+    }
+
+    void PackageFolder(const fs::path& folder)
+    {
         BuiltSaver built = BuildSaver(folder, HostPath(ZELPH_MOVIECTL_DLL));
         PackageJob job{HostPath(ZELPH_SAVER_EXE).u16string(), Saver().u16string(), {}};
         for (auto& r : built.resources)
@@ -454,13 +483,20 @@ protected:
     }
 
     // The process ended by itself, as an orderly shutdown: one "shutdown",
-    // exit code 0, the working folder gone.
+    // exit code 0, its working folder gone.
     void ExpectOrderlyEnd(SaverRun& run, const std::string& what)
     {
         ASSERT_TRUE(run.WaitForExit()) << what << ": still running " << kExitLimit / 1000 << " s later";
         EXPECT_EQ(run.ExitCode(), 0u) << what;
         EXPECT_EQ(run.Count("shutdown"), 1) << what << ": " << run.Dump();
-        EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << what << ": the working folder is left";
+        ExpectWorkingFolderGone(run, what);
+    }
+
+    static void ExpectWorkingFolderGone(const SaverRun& run, const std::string& what)
+    {
+        fs::path folder = run.WorkingFolder();
+        EXPECT_FALSE(folder.empty()) << what << ": " << run.Dump();
+        EXPECT_FALSE(fs::exists(folder)) << what << ": the working folder is left";
     }
 
     // Closes a screensaver the way the system asks a window to close.
@@ -597,11 +633,11 @@ TEST_F(FullScreen, EachWakeUpRuleEndsItWithItsInputOnly)
         ASSERT_TRUE(run);
         OtherWindow other;
         run->Settle();
-        ASSERT_TRUE(run->Running()) << "ended before any input: " << run->Dump();
+        ASSERT_TRUE(run->Playing()) << "ended before any input: " << run->Dump();
         for (Act act : c.ignored) {
             Perform(act, other);
             run->Settle();
-            ASSERT_TRUE(run->Running()) << ActName(act) << " ended it: " << run->Dump();
+            ASSERT_TRUE(run->Playing()) << ActName(act) << " ended it: " << run->Dump();
         }
         Perform(c.ends, other);
         ExpectOrderlyEnd(*run, what);
@@ -685,6 +721,46 @@ TEST_F(FullScreen, TheMovieFillsThePrimaryScreen)
     }();
 }
 
+// The sample screensaver as the demo packages it, ended by a mouse move.
+TEST_F(FullScreen, TheSampleSaverPlaysItsMovie)
+{
+    AutorunPolicy policy;  // the sample switches CD autorun off
+    fs::path folder = dir_ / "sample";
+    fs::copy(HostPath(ZELPH_SOURCE_DIR) / "samples" / "saver", folder, fs::copy_options::recursive);
+    {
+        // A product of its own: the sample's stored options stay as they are.
+        std::ifstream in(folder / "saver.ini");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::size_t at = text.find("product = Sample Saver\n");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 22, "product = " + name_);
+        std::ofstream(folder / "saver.ini", std::ios::binary) << text;
+    }
+    Bytes movie = sample::SampleMovie();
+    std::ofstream(folder / "intro.swf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
+    PackageFolder(folder);
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const std::uint32_t background = 0x102040;
+    zelph::test::Picture shot(width, height);
+    ASSERT_TRUE(shot.Ok());
+    bool drawn = CaptureWhenDrawn(shot, background);
+    shot.Save(fs::path(ZELPH_SCREENSHOTS) / "full-screen-sample.bmp");
+    EXPECT_TRUE(drawn) << "the corner shows " << std::hex << shot.At(4, 4);
+    // The shapes: somewhere on a coarse grid the picture is not background.
+    bool shapes = false;
+    for (int y = 0; y < height && !shapes; y += 16)
+        for (int x = 0; x < width && !shapes; x += 16)
+            shapes = !zelph::test::NearColor(shot.At(x, y), background, 8);
+    EXPECT_TRUE(shapes) << "only the background is drawn";
+    EXPECT_TRUE(run->Playing());
+    MoveTo(kRestX + 50, kRestY + 50);
+    ExpectOrderlyEnd(*run, "the sample ended by a mouse move");
+}
+
 TEST_F(FullScreen, TheHideCursorOptionLeavesNoCursorOverTheMovie)
 {
     struct Case {
@@ -704,7 +780,7 @@ TEST_F(FullScreen, TheHideCursorOptionLeavesNoCursorOverTheMovie)
         run->Settle();
         MoveTo(kRestX + 120, kRestY + 90);
         run->Settle();
-        ASSERT_TRUE(run->Running());
+        ASSERT_TRUE(run->Playing());
         CURSORINFO info{};
         info.cbSize = sizeof info;
         ASSERT_TRUE(GetCursorInfo(&info));
@@ -771,9 +847,6 @@ TEST_F(FullScreen, AKilledRunLeavesCdAutorunToTheNextStart)
         ASSERT_TRUE(again->WaitForExit());
         EXPECT_FALSE(again->Logged("restored: cd autorun")) << again->Dump();
         EXPECT_EQ(policy.Get(), 0x91u);
-        std::error_code ignored;
-        fs::remove_all(dir_ / "tmp", ignored);  // the killed run's working folder
-        fs::create_directories(dir_ / "tmp");
     }();
 }
 
@@ -932,7 +1005,7 @@ TEST_F(FullScreen, AnInitializeScriptThatAnswersFalseEndsTheStart)
             EXPECT_EQ(run->IndexOf("first frame: ", true), -1) << run->Dump();
             EXPECT_EQ(run->IndexOf("movie loaded: ", true), -1) << "no movie after a false Initialize";
             // The exit sequence still ran in full.
-            EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << "the working folder is left";
+            ExpectWorkingFolderGone(*run, "after a false Initialize");
         }
         if (c.logged)
             EXPECT_TRUE(run->Logged(c.logged)) << run->Dump();
