@@ -202,6 +202,7 @@ bool CScrApp::InitInstance()
         setDefault_ = true;
         return true;
     }
+    ole_.emplace();
     if (!ApplyIdentity())
         return false;
     RestoreLeftovers();
@@ -310,5 +311,6 @@ int CScrApp::ExitInstance()
         UnloadPackagedControl();
         DeleteWorkingFolder();
     }
+    ole_.reset();
     return CWinApp::ExitInstance();
 }

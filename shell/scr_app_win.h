@@ -4,10 +4,12 @@
 #pragma once
 
 #include "framework/app_win.h"
+#include "framework/com_win.h"
 #include "player/speaker_mute.h"
 #include "shell/app_data.h"
 #include "shell/command_line.h"
 
+#include <optional>
 #include <string>
 
 class CScrApp : public CWinApp {
@@ -50,6 +52,9 @@ private:
     bool cdAutorunSwitched_ = false;
     int savedCdAutorun_ = 1;
     SpeakerMuteState speakerMute_;
+    // OLE for the modes that open windows: the player creates a registered
+    // control through COM and hosts it in place. Released last at exit.
+    std::optional<OleScope> ole_;
 };
 
 // The application name: string resource 57344, the caption of the
