@@ -3,9 +3,12 @@
 // this process, which shares the display with it), its movie talking to the
 // packaged scripts, the CD autorun policy it changes and restores, and what it
 // shows. What the program decided comes from its test log (ZELPH_TEST_LOG).
+#include "control/moviectl_h.h"
 #include "control/swf_writer.h"
 #include "framework/handle_win.h"
 #include "framework/text_win.h"
+#include "tests/control/registration_lock_win.h"
+#include "tests/support/class_registration_win.h"
 #include "tests/support/picture_win.h"
 #include "tools/scrpack/packager_win.h"
 #include "tools/scrpack/saver_build.h"
@@ -400,6 +403,7 @@ struct SaverFolder {
     std::string general;  // the lines of [general]
     Bytes movie = CommandMovie();
     std::vector<std::pair<std::string, std::string>> scripts;  // file name without .zps, source
+    std::string sections;  // more of saver.ini
 };
 
 class FullScreen : public ::testing::Test {
@@ -431,7 +435,8 @@ protected:
         fs::create_directories(folder / "scripts");
         std::ofstream(folder / "saver.ini") << "[identity]\ncompany = Zelph Tests\nproduct = " << name_ << "\n"
                                             << "[general]\n"
-                                            << description.general << "\n[movies]\nmovie = movie.swf\n";
+                                            << description.general << "\n[movies]\nmovie = movie.swf\n"
+                                            << description.sections;
         std::ofstream(folder / "movie.swf", std::ios::binary)
             .write(reinterpret_cast<const char*>(description.movie.data()),
                    static_cast<std::streamsize>(description.movie.size()));
@@ -791,6 +796,27 @@ TEST_F(FullScreen, TheHideCursorOptionLeavesNoCursorOverTheMovie)
     }();
 }
 
+// The movie control registered on the machine is created before a packaged
+// one would be; a screensaver made to use only that one plays with it.
+TEST_F(FullScreen, TheRegisteredControlPlaysWhenThePackageCarriesNone)
+{
+    RegistrationLock lock;
+    Library module(LoadLibraryW(HostPath(ZELPH_MOVIECTL_DLL).c_str()));
+    ASSERT_TRUE(module);
+    zelph::test::PerUserClass registration(CLSID_MovieControl);
+    ASSERT_EQ(ProcAddress<HRESULT(STDAPICALLTYPE*)()>(module.Get(), "DllRegisterServer")(), S_OK);
+    ASSERT_TRUE(registration.MirrorForWine());
+    SaverFolder folder;
+    folder.general = "wake up = hot key\nhot key = ctrl+f12";
+    folder.sections = "[player]\ncontrol = installed\n";
+    Package(folder);
+    auto run = Start();
+    ASSERT_TRUE(run->WaitUntilShown()) << run->Dump();
+    EXPECT_TRUE(run->Logged("control: registered")) << run->Dump();
+    Close(*run);
+    ExpectOrderlyEnd(*run, "the registered control");
+}
+
 // --- CD autorun -------------------------------------------------------------------
 
 TEST_F(FullScreen, CdAutorunIsSwitchedForTheRunAndRestoredAtExit)
@@ -860,7 +886,7 @@ protected:
                                   const std::vector<std::pair<std::string, std::string>>& scripts,
                                   const std::string& last)
     {
-        SaverFolder folder{"wake up = hot key\nhot key = ctrl+f12", CommandMovie(commands, 2), scripts};
+        SaverFolder folder{"wake up = hot key\nhot key = ctrl+f12", CommandMovie(commands, 2), scripts, {}};
         Package(folder);
         auto run = StartShown();
         if (!run)
@@ -963,7 +989,7 @@ TEST_F(MovieRequests, AsynRunRequestsRunLaterOnePerIdleCallInOrder)
 TEST_F(FullScreen, TheMoviesQuitEndsItAfterItsHandlerReturns)
 {
     SaverFolder folder{"wake up = hot key\nhot key = ctrl+f12",
-                       CommandMovie({{"quit", ""}, {"Zelph_Eval", "'after quit';"}}, 2), {}};
+                       CommandMovie({{"quit", ""}, {"Zelph_Eval", "'after quit';"}}, 2), {}, {}};
     Package(folder);
     auto run = StartShown();
     ASSERT_TRUE(run);
@@ -1026,7 +1052,8 @@ TEST_F(FullScreen, ACloseDuringAScriptRunCompletesOnceAfterIt)
                        CommandMovie({{"Zelph_Run", "Busy"}, {"quit", ""}, {"Zelph_Eval", "'after quit';"}}, 4),
                        {{"busy", "var end = new Date().getTime() + 3000;\n"
                                  "while (new Date().getTime() < end) {}\n"
-                                 "'busy done';\n"}}};
+                                 "'busy done';\n"}},
+                       {}};
     Package(folder);
     auto run = StartShown();
     ASSERT_TRUE(run);
