@@ -586,10 +586,10 @@ const char* ActName(Act act)
 
 void Perform(Act act, OtherWindow& other)
 {
-    static int away = 0;
+    static int away = 0;  // each move elsewhere goes to another of four places
     switch (act) {
     case Act::kMoveInPlace: MoveTo(kRestX, kRestY); break;
-    case Act::kMoveAway: ++away; MoveTo(kRestX + 40 * away, kRestY + 30 * away); break;
+    case Act::kMoveAway: away = away % 4 + 1; MoveTo(kRestX + 40 * away, kRestY + 30 * away); break;
     case Act::kLeftClick: Click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); break;
     case Act::kRightClick: Click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); break;
     case Act::kMiddleClick: Click(MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP); break;
