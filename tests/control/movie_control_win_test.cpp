@@ -29,6 +29,8 @@ using swf::ActionBuilder;
 
 using swf::SwfWriter;
 using zelph::test::PerUserClass;
+using zelph::test::PumpFor;
+using zelph::test::PumpUntil;
 using zelph::test::TestFrame;
 using zelph::test::ThreadWindowsOfClass;
 
@@ -62,31 +64,6 @@ private:
     std::filesystem::path path_;
     bool ok_ = false;
 };
-
-// Runs the thread's messages (the control's frame clock among them) until
-// `done` holds or the time is up; true when it held.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (done())
-            return true;
-        ULONGLONG now = GetTickCount64();
-        if (now >= end)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-    }
-}
-
-void PumpFor(DWORD ms)
-{
-    PumpUntil([] { return false; }, ms);
-}
 
 std::wstring Text(BSTR b)
 {
