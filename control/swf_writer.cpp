@@ -488,6 +488,22 @@ ShapeBuilder& ShapeBuilder::Rectangle(std::int32_t x, std::int32_t y, std::int32
     return LineTo(x, y);
 }
 
+ShapeBuilder& ShapeBuilder::Circle(std::int32_t cx, std::int32_t cy, std::int32_t radius)
+{
+    // Eight quadratic arcs; each control point lies where the tangents at the
+    // arc's ends meet.
+    const double step = std::atan(1.0);  // 45 degrees
+    const double control = radius / std::cos(step / 2);
+    auto at = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
+    MoveTo(cx + radius, cy);
+    for (int i = 0; i < 8; ++i) {
+        double mid = (i + 0.5) * step, end = (i + 1) * step;
+        CurveTo(at(cx + control * std::cos(mid)), at(cy + control * std::sin(mid)), at(cx + radius * std::cos(end)),
+                at(cy + radius * std::sin(end)));
+    }
+    return *this;
+}
+
 std::uint16_t ShapeBuilder::TagCode() const
 {
     static constexpr std::uint16_t kCodes[] = {kTagDefineShape, kTagDefineShape2, kTagDefineShape3, kTagDefineShape4};

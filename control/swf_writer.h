@@ -98,6 +98,8 @@ public:
     ShapeBuilder& CurveTo(std::int32_t cx, std::int32_t cy, std::int32_t x, std::int32_t y);
     // A closed rectangle filled with fill 1 of the current group.
     ShapeBuilder& Rectangle(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+    // A closed circle (twips) in the current styles, from eight quadratic arcs.
+    ShapeBuilder& Circle(std::int32_t cx, std::int32_t cy, std::int32_t radius);
 
     int Version() const { return version_; }
     std::uint16_t TagCode() const;
