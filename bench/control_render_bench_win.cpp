@@ -10,6 +10,7 @@
 #include "control/player.h"
 #include "control/renderer_win.h"
 #include "control/stage_view.h"
+#include "bench/moving_shapes.h"
 #include "control/swf_writer.h"
 #include "framework/gdi_win.h"
 
@@ -75,16 +76,7 @@ Bytes Movie(const std::string& kinds)
         double y = (i * 211 + frame * 40) % (kHeight * kTwipsPerPixel);
         return Matrix{std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), x, y};
     };
-    for (int frame = 0; frame < kFrames; ++frame) {
-        for (int i = 0; i < kShapes; ++i) {
-            auto depth = static_cast<std::uint16_t>(i + 1);
-            if (frame == 0)
-                w.Place(depth, ids[static_cast<std::size_t>(i)], place(i, frame));
-            else
-                w.Move(depth, place(i, frame));
-        }
-        w.ShowFrame();
-    }
+    AnimateShapes(w, ids, kFrames, place);
     return w.Finish();
 }
 

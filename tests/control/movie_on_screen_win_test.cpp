@@ -83,6 +83,18 @@ protected:
         fs::remove(moviePath, ignored);
     }
 
+    // What the screen shows of the host once the control has painted, kept
+    // as movie-control-NAME.bmp.
+    void Capture(Picture& screen, const std::string& name)
+    {
+        UpdateWindow(host.ControlWindow());
+        PumpFor(100);
+        RECT area{0, 0, kClientWidth, kClientHeight};
+        MapWindowPoints(host.Handle(), nullptr, reinterpret_cast<POINT*>(&area), 2);
+        zelph::test::CaptureScreen(area, screen);
+        screen.Save(fs::path(ZELPH_SCREENSHOTS) / ("movie-control-" + name + ".bmp"));
+    }
+
     void Load()
     {
         ASSERT_EQ(control->put_Movie(Bstr(moviePath.wstring()).Get()), S_OK);
@@ -164,13 +176,8 @@ TEST_F(MovieOnScreen, EachScaleModePlacesTheMovieWhereAPersonExpectsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(control->put_ScaleMode(c.mode), S_OK);
-        UpdateWindow(host.ControlWindow());
-        PumpFor(100);
         Picture screen(kClientWidth, kClientHeight);
-        RECT area{0, 0, kClientWidth, kClientHeight};
-        MapWindowPoints(host.Handle(), nullptr, reinterpret_cast<POINT*>(&area), 2);
-        zelph::test::CaptureScreen(area, screen);
-        screen.Save(fs::path(ZELPH_SCREENSHOTS) / ("movie-control-" + std::string(c.name) + ".bmp"));
+        Capture(screen, c.name);
         for (const Probe& p : c.probes) {
             std::uint32_t got = screen.At(p.x, p.y);
             char text[64];
@@ -185,13 +192,8 @@ TEST_F(MovieOnScreen, TheContainersBackgroundColourReplacesTheMovies)
     Load();
     control->Stop();
     ASSERT_EQ(control->put_BackgroundColor(0x00FF00), S_OK);
-    UpdateWindow(host.ControlWindow());
-    PumpFor(100);
     Picture screen(kClientWidth, kClientHeight);
-    RECT area{0, 0, kClientWidth, kClientHeight};
-    MapWindowPoints(host.Handle(), nullptr, reinterpret_cast<POINT*>(&area), 2);
-    zelph::test::CaptureScreen(area, screen);
-    screen.Save(fs::path(ZELPH_SCREENSHOTS) / "movie-control-background.bmp");
+    Capture(screen, "background");
     EXPECT_TRUE(zelph::test::NearColor(screen.At(300, 130), 0x00FF00));
     EXPECT_TRUE(zelph::test::NearColor(screen.At(100, 130), kRed));
 }
