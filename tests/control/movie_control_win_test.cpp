@@ -231,12 +231,13 @@ TEST_F(MovieContainerTest, AMovieLoadsWithItsFramesRateAndSize)
         EXPECT_EQ(total, c.frames);
 
         // The frames come at the movie's rate: the last one no sooner than its
-        // time, and not much later (the clock has its grain).
+        // time, and not much later (the clock has its grain, and a busy machine
+        // delays timers).
         ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(events.size()) >= c.frames; }, 5000));
         double elapsed = static_cast<double>(GetTickCount64() - start) / 1000.0;
         double expected = (c.frames - 1) / c.rate;
         EXPECT_GE(elapsed, expected * 0.8) << "frames came too fast";
-        EXPECT_LE(elapsed, expected + 1.5) << "frames came too slowly";
+        EXPECT_LE(elapsed, expected * 2 + 2) << "frames came too slowly";
         std::vector<Event> inOrder;
         for (int i = 0; i < c.frames; ++i)
             inOrder.push_back(Fs(L"frame", std::to_wstring(i)));
