@@ -41,7 +41,8 @@ std::optional<StaticText> ReadStaticText(ByteView body, int version, const FontL
         for (int i = 0; i < count && !in.Failed(); ++i) {
             const std::uint32_t index = in.UB(glyphBits);
             const std::int32_t advance = in.SB(advanceBits);
-            if (font && index < font->glyphs.size() && text.glyphs.size() < kMaxTextGlyphs) {
+            if (font && index < font->glyphs.size() && !font->glyphs[index].paths.empty() &&
+                text.glyphs.size() < kMaxTextGlyphs) {
                 const double scale = height / font->emSize;
                 text.glyphs.push_back({&font->glyphs[index], {scale, 0, 0, scale, x, y}, color});
             }
@@ -114,7 +115,7 @@ std::string PlainTextFromHtml(const std::string& html)
             if (close == std::string::npos)
                 break;  // an unclosed tag hides the rest
             std::string tag = html.substr(i + 1, close - i - 1);
-            const std::size_t space = tag.find_first_of(" \t/");
+            const std::size_t space = tag.find_first_of(" \t/", 1);
             std::string name = tag.substr(0, space);
             if (EqualsNoCase(name, "br") || EqualsNoCase(name, "/p"))
                 out += '\n';

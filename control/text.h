@@ -58,7 +58,7 @@ using FontLookup = std::function<std::shared_ptr<const Font>(std::uint16_t id)>;
 
 // The body of DefineText (version 1) or DefineText2 (2). Glyphs of fonts the
 // lookup does not know, or past a font's glyphs, take their advance but are not
-// drawn. Nothing when the records are cut short.
+// drawn, and so do empty glyphs (spaces). Nothing when the records are cut short.
 std::optional<StaticText> ReadStaticText(ByteView body, int version, const FontLookup& fonts);
 
 // The body of DefineEditText; the font's name and style come from the lookup.
