@@ -48,6 +48,30 @@ TEST(Text, FontGlyphsAndCodesAreRead)
     }
 }
 
+TEST(Text, FirstFontFormatTakesItsGlyphCountFromItsOffsets)
+{
+    std::vector<ShapeBuilder> glyphs = Glyphs(1024);
+    const Bytes square = glyphs[0].GlyphRecords(), space = glyphs[1].GlyphRecords();
+    Bytes body;
+    AppendU16LE(body, 3);
+    AppendU16LE(body, 4);  // two offsets, so two glyphs
+    AppendU16LE(body, static_cast<std::uint16_t>(4 + square.size()));
+    body.insert(body.end(), square.begin(), square.end());
+    body.insert(body.end(), space.begin(), space.end());
+    std::optional<Font> font = ReadFont(body, 1);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->id, 3);
+    EXPECT_TRUE(font->name.empty());
+    EXPECT_EQ(font->emSize, 1024);
+    ASSERT_EQ(font->glyphs.size(), 2u);
+    EXPECT_EQ(font->glyphs[0].bounds.xMax, 512);
+    EXPECT_TRUE(font->glyphs[1].paths.empty());
+    EXPECT_TRUE(font->codes.empty());
+
+    body[4] = 0x40;  // the second glyph's offset past the tag
+    EXPECT_FALSE(ReadFont(body, 1));
+}
+
 TEST(Text, FontWhoseOffsetsLieIsRefused)
 {
     SwfWriter w(100, 100, 12);
