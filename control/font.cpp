@@ -47,9 +47,10 @@ std::optional<Font> ReadFont(ByteView body, int version)
     if (in.Failed() || end > table.size())
         return std::nullopt;
     offsets.push_back(end);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i)
         if (offsets[i] > offsets[i + 1])
-            return std::nullopt;
+            return std::nullopt;  // out of order, or past the glyphs' end
+    for (std::size_t i = 0; i < count; ++i) {
         std::optional<Shape> glyph = ReadGlyph(table.subspan(offsets[i], offsets[i + 1] - offsets[i]));
         if (!glyph)
             return std::nullopt;

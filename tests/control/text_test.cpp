@@ -68,8 +68,21 @@ TEST(Text, FirstFontFormatTakesItsGlyphCountFromItsOffsets)
     EXPECT_TRUE(font->glyphs[1].paths.empty());
     EXPECT_TRUE(font->codes.empty());
 
-    body[4] = 0x40;  // the second glyph's offset past the tag
-    EXPECT_FALSE(ReadFont(body, 1));
+    struct Lie {
+        const char* name;
+        std::uint16_t first, second;
+    };
+    const Lie lies[] = {
+        {"second glyph past the tag", 4, 0x40},
+        {"offset table longer than the tag", 0x40, 0x40},
+        {"glyphs out of order", 4, 2},
+    };
+    for (const Lie& lie : lies) {
+        Bytes bad = body;
+        bad[2] = static_cast<std::uint8_t>(lie.first);
+        bad[4] = static_cast<std::uint8_t>(lie.second);
+        EXPECT_FALSE(ReadFont(bad, 1)) << lie.name;
+    }
 }
 
 TEST(Text, FontWhoseOffsetsLieIsRefused)
