@@ -20,29 +20,32 @@ bool Fail(std::string* error, const char* text)
 }
 
 // Inflates a zlib stream into exactly `size` bytes. A stream that ends early,
-// is damaged or has more to give is refused.
+// is damaged or has more to give is refused. The buffer grows with what comes
+// out, so a header that lies about the size costs no more than its data.
 bool InflateExact(ByteView in, std::size_t size, Bytes& out)
 {
+    constexpr std::size_t kChunk = 256 * 1024;
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return false;
-    out.assign(size, 0);
+    out.clear();
     zs.next_in = const_cast<Bytef*>(in.data());
     zs.avail_in = static_cast<uInt>(std::min<std::size_t>(in.size(), 0xFFFFFFFFu));
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(size);
-    int rc = inflate(&zs, Z_FINISH);
-    if (rc == Z_BUF_ERROR && zs.avail_out == 0) {
-        // Full, but the end not yet seen: one more byte would be a lie.
-        std::uint8_t extra;
-        zs.next_out = &extra;
-        zs.avail_out = 1;
-        rc = inflate(&zs, Z_FINISH);
-        if (zs.avail_out == 0)
-            rc = Z_DATA_ERROR;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        // One byte of room past the size, to see a stream that has more.
+        const std::size_t old = out.size();
+        const std::size_t room = std::min(kChunk, size + 1 - old);
+        out.resize(old + room);
+        zs.next_out = out.data() + old;
+        zs.avail_out = static_cast<uInt>(room);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        out.resize(old + (room - zs.avail_out));
+        if (out.size() > size || (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0))
+            break;  // too long, or cut short
     }
     inflateEnd(&zs);
-    return rc == Z_STREAM_END && zs.total_out == size;
+    return rc == Z_STREAM_END && out.size() == size;
 }
 
 std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
