@@ -6,6 +6,7 @@
 #include "framework/com_win.h"
 #include "framework/gdi_win.h"
 #include "tests/control/player_fixture.h"
+#include "tests/support/picture_win.h"
 
 #include <gtest/gtest.h>
 #include <wincodec.h>
@@ -37,66 +38,19 @@ private:
 };
 const auto* const kGdiplus = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
 
-// A device context drawing into pixels the test can read: a top-down 32-bit
-// DIB section, like a window's client area.
-class Target {
+// A device context drawing into pixels the test can read (a top-down 32-bit
+// DIB section, like a window's client area), in the movie's colours, kept as
+// render-NAME.bmp.
+class Target : public zelph::test::Picture {
 public:
-    Target(int width, int height) : width_(width), height_(height)
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        bits_ = static_cast<const std::uint32_t*>(bits);
-        dc_.Reset(CreateCompatibleDC(nullptr));
-        old_ = SelectObject(dc_.Get(), bitmap_.Get());
-    }
-    ~Target() { SelectObject(dc_.Get(), old_); }
+    using Picture::Picture;
 
-    HDC Dc() const { return dc_.Get(); }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
     Color At(int x, int y) const
     {
-        GdiFlush();
-        std::uint32_t p = bits_[static_cast<std::size_t>(y) * width_ + x];
+        std::uint32_t p = Picture::At(x, y);
         return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
     }
-
-    // Kept as a picture of the run, to be looked at.
-    void Save(const std::string& name) const
-    {
-        GdiFlush();
-        fs::create_directories(ZELPH_SCREENSHOTS);
-        BITMAPINFOHEADER info{};
-        info.biSize = sizeof info;
-        info.biWidth = width_;
-        info.biHeight = -height_;
-        info.biPlanes = 1;
-        info.biBitCount = 32;
-        info.biCompression = BI_RGB;
-        const DWORD bytes = static_cast<DWORD>(width_) * height_ * 4;
-        BITMAPFILEHEADER header{};
-        header.bfType = 0x4D42;
-        header.bfOffBits = sizeof header + sizeof info;
-        header.bfSize = header.bfOffBits + bytes;
-        std::ofstream out(fs::path(ZELPH_SCREENSHOTS) / ("render-" + name + ".bmp"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(reinterpret_cast<const char*>(&info), sizeof info);
-        out.write(reinterpret_cast<const char*>(bits_), bytes);
-    }
-
-private:
-    int width_, height_;
-    ::Bitmap bitmap_;
-    MemoryDc dc_;
-    HGDIOBJ old_ = nullptr;
-    const std::uint32_t* bits_ = nullptr;
+    void Save(const std::string& name) const { Picture::Save(fs::path(ZELPH_SCREENSHOTS) / ("render-" + name + ".bmp")); }
 };
 
 // A movie loaded into a player, painted into a target through a stage view.
