@@ -10,6 +10,7 @@
 #include "player/cd_autorun.h"
 #include "player/machine_settings_win.h"
 #include "player/main_wnd_win.h"
+#include "shell/default_saver_win.h"
 #include "shell/mav_exception.h"
 #include "shell/packaged_control_win.h"
 #include "shell/profile_option_store_win.h"
@@ -200,6 +201,8 @@ bool CScrApp::InitInstance()
     }
     if (command_.mode == ScrMode::kSetDefault) {
         setDefault_ = true;
+        bool named = SetAsDefaultScreensaver(ExecutablePath());
+        TestLog(std::string("set default: ") + (named ? "done" : "failed"));
         return true;
     }
     if (!ApplyIdentity())
