@@ -2,21 +2,21 @@
 
 namespace {
 
-std::string_view WithoutTrailingSeparator(std::string_view s)
+std::u16string_view WithoutTrailingSeparator(std::u16string_view s)
 {
-    while (!s.empty() && (s.back() == '\\' || s.back() == '/'))
+    while (!s.empty() && (s.back() == u'\\' || s.back() == u'/'))
         s.remove_suffix(1);
     return s;
 }
 
-bool SameFolder(std::string_view a, std::string_view b)
+bool SameFolder(std::u16string_view a, std::u16string_view b)
 {
     a = WithoutTrailingSeparator(a);
     b = WithoutTrailingSeparator(b);
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
         if (lower(a[i]) != lower(b[i]))
             return false;
     }
@@ -41,21 +41,21 @@ bool OleAutomationSuffices(bool loaded, const std::optional<FileVersion>& versio
             version->minor >= kRequiredOleAutomationVersion.minor);
 }
 
-std::optional<std::string> PathWithFolder(std::string_view path, std::string_view folder)
+std::optional<std::u16string> PathWithFolder(std::u16string_view path, std::u16string_view folder)
 {
     if (WithoutTrailingSeparator(folder).empty())
         return std::nullopt;
     for (std::size_t start = 0; start <= path.size();) {
-        std::size_t end = path.find(';', start);
-        if (end == std::string_view::npos)
+        std::size_t end = path.find(u';', start);
+        if (end == std::u16string_view::npos)
             end = path.size();
         if (SameFolder(path.substr(start, end - start), folder))
             return std::nullopt;
         start = end + 1;
     }
-    std::string result(path);
-    if (!result.empty() && result.back() != ';')
-        result += ';';
+    std::u16string result(path);
+    if (!result.empty() && result.back() != u';')
+        result += u';';
     result += folder;
     return result;
 }

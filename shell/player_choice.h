@@ -45,4 +45,4 @@ bool OleAutomationSuffices(bool loaded, const std::optional<FileVersion>& versio
 // The value of the "path" variable with `folder` added as the last entry, or
 // nothing when an entry already names it (compared without case and without
 // a trailing backslash), so that adding it again changes nothing.
-std::optional<std::string> PathWithFolder(std::string_view path, std::string_view folder);
+std::optional<std::u16string> PathWithFolder(std::u16string_view path, std::u16string_view folder);

@@ -12,7 +12,7 @@
 #include "player/main_wnd_win.h"
 #include "shell/default_saver_win.h"
 #include "shell/mav_exception.h"
-#include "shell/packaged_control_win.h"
+#include "shell/private_player_win.h"
 #include "shell/profile_option_store_win.h"
 #include "shell/report_error.h"
 #include "shell/resources_win.h"
@@ -310,7 +310,7 @@ int CScrApp::ExitInstance()
             MixerSpeakerMute mixer;
             RestoreSpeakerMute(mixer, speakerMute_, store);
         }
-        UnloadPackagedControl();
+        UnloadPrivatePlayer();
         DeleteWorkingFolder();
     }
     return CWinApp::ExitInstance();

@@ -58,29 +58,31 @@ TEST(PlayerChoice, OleAutomationNeedsVersion2_20ByMajorAndMinorOnly)
 
 TEST(PlayerChoice, TheWorkingFolderJoinsThePathOnce)
 {
-    const char* folder = "C:\\Temp\\{A}\\";
+    const std::u16string folder = u"C:\\Temp\\{A}\\";
     struct Case {
-        const char* path;
-        std::optional<std::string> result;
+        const char* name;
+        std::u16string path;
+        std::optional<std::u16string> result;
     } cases[] = {
-        {"C:\\windows", std::string("C:\\windows;C:\\Temp\\{A}\\")},
-        {"C:\\windows;", std::string("C:\\windows;C:\\Temp\\{A}\\")},
-        {"", std::string("C:\\Temp\\{A}\\")},
-        {"C:\\windows;C:\\Temp\\{A}\\", std::nullopt},
-        {"c:\\temp\\{a};C:\\windows", std::nullopt},   // without the backslash, another case
-        {"C:\\Temp\\{A}\\x;C:\\windows", std::string("C:\\Temp\\{A}\\x;C:\\windows;C:\\Temp\\{A}\\")},
-        {"C:\\Temp\\{AB}\\", std::string("C:\\Temp\\{AB}\\;C:\\Temp\\{A}\\")},
+        {"appended", u"C:\\windows", u"C:\\windows;C:\\Temp\\{A}\\"},
+        {"after a trailing separator", u"C:\\windows;", u"C:\\windows;C:\\Temp\\{A}\\"},
+        {"alone", u"", u"C:\\Temp\\{A}\\"},
+        {"present at the end", u"C:\\windows;C:\\Temp\\{A}\\", std::nullopt},
+        {"present in another case, no backslash", u"c:\\temp\\{a};C:\\windows", std::nullopt},
+        {"a longer entry is another folder", u"C:\\Temp\\{A}\\x;C:\\windows",
+         u"C:\\Temp\\{A}\\x;C:\\windows;C:\\Temp\\{A}\\"},
+        {"a similar entry is another folder", u"C:\\Temp\\{AB}\\", u"C:\\Temp\\{AB}\\;C:\\Temp\\{A}\\"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PathWithFolder(c.path, folder), c.result) << c.path;
+        EXPECT_EQ(PathWithFolder(c.path, folder), c.result) << c.name;
 
-    // Longer than any fixed buffer: kept whole.
-    std::string longPath(10000, 'x');
+    // Longer than any fixed buffer: kept whole, and joined once.
+    std::u16string longPath(10000, u'x');
     auto joined = PathWithFolder(longPath, folder);
     ASSERT_TRUE(joined);
-    EXPECT_EQ(*joined, longPath + ";" + folder);
+    EXPECT_EQ(*joined, longPath + u";" + folder);
     EXPECT_EQ(PathWithFolder(*joined, folder), std::nullopt);
-    EXPECT_EQ(PathWithFolder("C:\\windows", ""), std::nullopt);
+    EXPECT_EQ(PathWithFolder(u"C:\\windows", u""), std::nullopt);
 }
 
 } // namespace
