@@ -12,6 +12,7 @@
 #include "player/main_wnd_win.h"
 #include "shell/default_saver_win.h"
 #include "shell/mav_exception.h"
+#include "shell/preview_wnd_win.h"
 #include "shell/private_player_win.h"
 #include "shell/profile_option_store_win.h"
 #include "shell/report_error.h"
@@ -226,8 +227,10 @@ bool CScrApp::InitInstance()
 
     if (command_.mode == ScrMode::kFullScreen)
         return StartPlayer();
-    // The settings dialog and the preview open here; until they exist these
-    // modes end after the shared steps.
+    if (command_.mode == ScrMode::kPreview)
+        return StartPreview();
+    // The settings dialog opens here; until it exists this mode ends after the
+    // shared steps.
     return true;
 }
 
@@ -275,6 +278,22 @@ bool CScrApp::StartPlayer()
     player->ShowPlayer();
     if (TestLogActive())
         TestLog("first frame: " + std::to_string(MillisecondsSinceProcessStart()) + " ms after the process started");
+    return true;
+}
+
+bool CScrApp::StartPreview()
+{
+    HWND parent = command_.previewParent ? reinterpret_cast<HWND>(*command_.previewParent) : nullptr;
+    // Without a window to draw in there is nothing to do: a quiet end.
+    if (!parent || !IsWindow(parent)) {
+        TestLog("preview: no parent window");
+        return false;
+    }
+    CPreviewWnd* preview = CPreviewWnd::Create(appData_, parent);
+    if (!preview)
+        return false;
+    // The preview ends with its parent: the end of the main window ends the run.
+    SetMainWindow(preview->Handle());
     return true;
 }
 

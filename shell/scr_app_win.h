@@ -37,6 +37,9 @@ private:
     // The full-screen steps: the player window, the machine settings it
     // switches, the Initialize script, the movie.
     bool StartPlayer();
+    // The preview inside the window named on the command line; false (a quiet
+    // end) when there is no such window.
+    bool StartPreview();
 
     std::vector<std::string> args_;
     ScrCommand command_;

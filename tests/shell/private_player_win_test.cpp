@@ -11,6 +11,7 @@
 #include "shell/private_player_win.h"
 #include "shell/sm_container.h"
 #include "shell/working_folder_win.h"
+#include "tests/shell/run_files_fixture_win.h"
 #include "tests/support/class_registration_win.h"
 #include "tools/scrpack/packager_win.h"
 
@@ -29,96 +30,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path HostPath(std::string path)
-{
-    if (!path.empty() && path[0] == '/') {  // a build path of the host: drive Z: under Wine
-        for (char& c : path)
-            if (c == '/')
-                c = '\\';
-        path = "Z:" + path;
-    }
-    return path;
-}
-
-fs::path ThisProgram()
-{
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return path;
-}
-
-Bytes ReadAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::wstring EnvironmentVariable(const wchar_t* name)
-{
-    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    std::wstring value(size, L'\0');
-    DWORD n = size ? GetEnvironmentVariableW(name, value.data(), size) : 0;
-    value.resize(n < size ? n : 0);
-    return value;
-}
+using zelph::test::HostPath;
+using zelph::test::ReadAll;
 
 const Bytes kPlaceholder{0};
 
-class PrivatePlayer : public ::testing::Test {
+class PrivatePlayer : public zelph::test::RunFilesTest {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("zelph-player-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "tmp");
-        savedTmp_ = EnvironmentVariable(L"TMP");
-        savedPath_ = EnvironmentVariable(L"PATH");
-        SetEnvironmentVariableW(L"TMP", (dir_ / "tmp").c_str());
+        RunFilesTest::SetUp();
         control_ = HostPath(ZELPH_MOVIECTL_DLL);
     }
-    void TearDown() override
-    {
-        EndRun();
-        modules_.clear();
-        SetEnvironmentVariableW(L"TMP", savedTmp_.c_str());
-        SetEnvironmentVariableW(L"PATH", savedPath_.c_str());
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    // A run's working folder, made afresh.
-    fs::path StartRun()
-    {
-        EndRun();
-        CreateWorkingFolder();
-        EXPECT_FALSE(WorkingFolder().empty());
-        return fs::path(WorkingFolder());
-    }
-    void EndRun()
-    {
-        UnloadPrivatePlayer();
-        DeleteWorkingFolder();
-    }
-
-    std::set<std::string> FilesInWorkingFolder() const
-    {
-        std::set<std::string> names;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(fs::path(WorkingFolder()), ec))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-
-    // A packaged copy of this program with the resources, opened as data.
-    HMODULE Package(std::vector<PackageResource> resources)
-    {
-        fs::path out = dir_ / ("packaged" + std::to_string(modules_.size()) + ".exe");
-        PackageExecutable({ThisProgram().u16string(), out.u16string(), std::move(resources)});
-        modules_.emplace_back(LoadLibraryExW(out.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-        EXPECT_TRUE(modules_.back()) << out;
-        return modules_.back().Get();
-    }
+    void BeforeRunEnds() override { UnloadPrivatePlayer(); }
 
     // VEXPAK/FP (the control or a placeholder) and the four support libraries
     // as placeholders, as a packaging without support libraries stores them.
@@ -147,7 +71,10 @@ protected:
         const std::uint32_t signature = VS_FFI_SIGNATURE;
         auto at = std::search(info.begin(), info.end(), reinterpret_cast<const std::uint8_t*>(&signature),
                               reinterpret_cast<const std::uint8_t*>(&signature) + 4);
-        EXPECT_TRUE(at != info.end() && info.end() - at >= static_cast<std::ptrdiff_t>(sizeof(VS_FIXEDFILEINFO)));
+        if (at == info.end() || info.end() - at < static_cast<std::ptrdiff_t>(sizeof(VS_FIXEDFILEINFO))) {
+            ADD_FAILURE() << "no fixed file information in the version resource";
+            return {};
+        }
         VS_FIXEDFILEINFO fixed;
         std::memcpy(&fixed, &*at, sizeof fixed);
         fixed.dwFileVersionMS = static_cast<DWORD>(version.major) << 16 | version.minor;
@@ -160,9 +87,7 @@ protected:
         return copy;
     }
 
-    fs::path dir_, control_;
-    std::wstring savedTmp_, savedPath_;
-    std::vector<Library> modules_;
+    fs::path control_;
 };
 
 TEST_F(PrivatePlayer, ARecentRegisteredControlIsUsedElseThePackagedOneIsWritten)
@@ -219,21 +144,12 @@ TEST_F(PrivatePlayer, ASecondCallInARunWritesNothingAgain)
     zelph::test::PerUserClass registration(CLSID_MovieControl);  // held: no registration meanwhile
     fs::path first = LocatePrivatePlayer(packaged);
     ASSERT_EQ(first, folder / "flash.ocx");
-    // Marked as written long ago: a second write would renew the time.
-    FILETIME old{0x12345678u, 0x01B00000u};
-    {
-        FileHandle file(CreateFileW(first.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                                    nullptr));
-        ASSERT_TRUE(file);
-        ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &old));
-    }
+    ASSERT_TRUE(MarkOld(first));  // a second write would renew the time
     EXPECT_EQ(LocatePrivatePlayer(packaged), first);
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    ASSERT_TRUE(GetFileAttributesExW(first.c_str(), GetFileExInfoStandard, &data));
-    EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &old), 0) << "written once";
+    EXPECT_TRUE(StillOld(first)) << "written once";
 
     // The working folder joined the process path once.
-    std::wstring path = EnvironmentVariable(L"PATH");
+    std::wstring path = zelph::test::EnvironmentVariable(L"PATH");
     std::wstring entry = folder.wstring();
     std::size_t count = 0;
     for (std::size_t at = path.find(entry); at != std::wstring::npos; at = path.find(entry, at + 1))
