@@ -1,11 +1,11 @@
 // The preview: a child of the window Windows names on the command line (the
 // little monitor of the Display control panel), covering its client area, that
 // shows the program's icon, a movie in the movie control, or a bitmap, as the
-// settings' preview kind says. It deletes itself when its window goes.
+// settings' preview kind says. It deletes itself when its window goes. The
+// thread must have called OleInitialize (OleScope) for the movie control.
 #pragma once
 
 #include "framework/ax/ax_host_win.h"
-#include "framework/com_win.h"
 #include "framework/window_win.h"
 #include "shell/app_data.h"
 #include "shell/preview_content.h"
@@ -37,6 +37,5 @@ private:
 
     AppData data_;
     PreviewContent content_;
-    OleScope ole_;  // outlives the control
     AxHost movie_;
 };

@@ -225,10 +225,14 @@ bool CScrApp::InitInstance()
         LoadMoviesStep();
     appData_ = AppData{&movies_, &settings_};
 
-    if (command_.mode == ScrMode::kFullScreen)
+    if (command_.mode == ScrMode::kFullScreen) {
+        ole_.emplace();
         return StartPlayer();
-    if (command_.mode == ScrMode::kPreview)
+    }
+    if (command_.mode == ScrMode::kPreview) {
+        ole_.emplace();
         return StartPreview();
+    }
     // The settings dialog opens here; until it exists this mode ends after the
     // shared steps.
     return true;
@@ -329,6 +333,7 @@ int CScrApp::ExitInstance()
             MixerSpeakerMute mixer;
             RestoreSpeakerMute(mixer, speakerMute_, store);
         }
+        ole_.reset();
         UnloadPrivatePlayer();
         DeleteWorkingFolder();
     }

@@ -7,7 +7,9 @@
 #include "player/speaker_mute.h"
 #include "shell/app_data.h"
 #include "shell/command_line.h"
+#include "framework/com_win.h"
 
+#include <optional>
 #include <string>
 
 class CScrApp : public CWinApp {
@@ -53,6 +55,9 @@ private:
     bool cdAutorunSwitched_ = false;
     int savedCdAutorun_ = 1;
     SpeakerMuteState speakerMute_;
+    // OLE for the modes that host the movie control, from their start to
+    // their end.
+    std::optional<OleScope> ole_;
 };
 
 // The application name: string resource 57344, the caption of the

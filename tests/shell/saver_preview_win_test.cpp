@@ -356,6 +356,9 @@ TEST_F(SaverPreview, ThePreviewCoversTheMonitorShowsItsKindAndEndsWithIt)
         {"show = movie", {}, "preview: movie intro.swf (control: flash.ocx)"},
         {"file = big.bmp", {{"big.bmp", LargeBitmap()}}, "preview: bitmap big.bmp"},
     };
+    // Held, so that no other test registers the movie control meanwhile: the
+    // saver takes the one it carries.
+    zelph::test::PerUserClass unregistered(CLSID_MovieControl);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preview);
         Package(c.preview, c.files);
@@ -364,7 +367,10 @@ TEST_F(SaverPreview, ThePreviewCoversTheMonitorShowsItsKindAndEndsWithIt)
         ASSERT_TRUE(Start("/p " + std::to_string(reinterpret_cast<std::uintptr_t>(monitor.Handle()))));
         ASSERT_TRUE(PumpUntil([&] { return GetWindow(monitor.Handle(), GW_CHILD) != nullptr; }, 15000))
             << "no preview window; log: " << ::testing::PrintToString(Log());
+        // Logged in its creation, which then ends by showing it.
+        ASSERT_TRUE(PumpUntil([&] { return Logged(c.shown); }, 10000)) << ::testing::PrintToString(Log());
         HWND preview = GetWindow(monitor.Handle(), GW_CHILD);
+        PumpUntil([&] { return IsWindowVisible(preview) != FALSE; }, 5000);
         DWORD owner = 0;
         GetWindowThreadProcessId(preview, &owner);
         EXPECT_EQ(owner, GetProcessId(process_.Get()));
@@ -375,7 +381,6 @@ TEST_F(SaverPreview, ThePreviewCoversTheMonitorShowsItsKindAndEndsWithIt)
         EXPECT_EQ(r.top, 0);
         EXPECT_EQ(r.right, kWidth);
         EXPECT_EQ(r.bottom, kHeight);
-        ASSERT_TRUE(PumpUntil([&] { return Logged(c.shown); }, 10000)) << ::testing::PrintToString(Log());
 
         DestroyWindow(monitor.Handle());
         EXPECT_EQ(WaitForExit(10000), 0) << "the preview ends with its parent";
