@@ -1,8 +1,8 @@
 // The preview inside the Display control panel's little monitor, a window of
 // 152 by 112 that this program makes. On the screen: the preview window in
-// this process, read back and kept as pictures of the run (Wine shows no
-// child window whose parent belongs to another process, so the real saver's
-// picture cannot be read back here). End to end: the packaged saver started
+// this process, read back and kept as pictures of the run (Wine 8 under Xvfb
+// paints a child window whose parent belongs to another process, but never
+// puts it on the screen, so the real saver's picture cannot be read back). End to end: the packaged saver started
 // with "/p <handle>" puts its preview over the monitor's client area, shows
 // what its settings say, and ends when the monitor goes.
 #include "control/swf_writer.h"
