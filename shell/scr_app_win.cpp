@@ -10,8 +10,10 @@
 #include "player/cd_autorun.h"
 #include "player/machine_settings_win.h"
 #include "player/main_wnd_win.h"
+#include "shell/default_saver_win.h"
 #include "shell/mav_exception.h"
-#include "shell/packaged_control_win.h"
+#include "shell/preview_wnd_win.h"
+#include "shell/private_player_win.h"
 #include "shell/profile_option_store_win.h"
 #include "shell/report_error.h"
 #include "shell/resources_win.h"
@@ -200,6 +202,8 @@ bool CScrApp::InitInstance()
     }
     if (command_.mode == ScrMode::kSetDefault) {
         setDefault_ = true;
+        bool named = SetAsDefaultScreensaver(ExecutablePath());
+        TestLog(std::string("set default: ") + (named ? "done" : "failed"));
         return true;
     }
     if (!ApplyIdentity())
@@ -221,10 +225,16 @@ bool CScrApp::InitInstance()
         LoadMoviesStep();
     appData_ = AppData{&movies_, &settings_};
 
-    if (command_.mode == ScrMode::kFullScreen)
+    if (command_.mode == ScrMode::kFullScreen) {
+        ole_.emplace();
         return StartPlayer();
-    // The settings dialog and the preview open here; until they exist these
-    // modes end after the shared steps.
+    }
+    if (command_.mode == ScrMode::kPreview) {
+        ole_.emplace();
+        return StartPreview();
+    }
+    // The settings dialog opens here; until it exists this mode ends after the
+    // shared steps.
     return true;
 }
 
@@ -275,6 +285,22 @@ bool CScrApp::StartPlayer()
     return true;
 }
 
+bool CScrApp::StartPreview()
+{
+    HWND parent = command_.previewParent ? reinterpret_cast<HWND>(*command_.previewParent) : nullptr;
+    // Without a window to draw in there is nothing to do: a quiet end.
+    if (!parent || !IsWindow(parent)) {
+        TestLog("preview: no parent window");
+        return false;
+    }
+    CPreviewWnd* preview = CPreviewWnd::Create(appData_, parent);
+    if (!preview)
+        return false;
+    // The preview ends with its parent: the end of the main window ends the run.
+    SetMainWindow(preview->Handle());
+    return true;
+}
+
 bool CScrApp::PreTranslateMessage(MSG* msg)
 {
     if (!accelerators_ || msg->message < 0x100 || msg->message > 0x109)
@@ -307,7 +333,8 @@ int CScrApp::ExitInstance()
             MixerSpeakerMute mixer;
             RestoreSpeakerMute(mixer, speakerMute_, store);
         }
-        UnloadPackagedControl();
+        ole_.reset();
+        UnloadPrivatePlayer();
         DeleteWorkingFolder();
     }
     return CWinApp::ExitInstance();

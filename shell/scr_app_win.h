@@ -7,7 +7,9 @@
 #include "player/speaker_mute.h"
 #include "shell/app_data.h"
 #include "shell/command_line.h"
+#include "framework/com_win.h"
 
+#include <optional>
 #include <string>
 
 class CScrApp : public CWinApp {
@@ -37,6 +39,9 @@ private:
     // The full-screen steps: the player window, the machine settings it
     // switches, the Initialize script, the movie.
     bool StartPlayer();
+    // The preview inside the window named on the command line; false (a quiet
+    // end) when there is no such window.
+    bool StartPreview();
 
     std::vector<std::string> args_;
     ScrCommand command_;
@@ -50,6 +55,9 @@ private:
     bool cdAutorunSwitched_ = false;
     int savedCdAutorun_ = 1;
     SpeakerMuteState speakerMute_;
+    // OLE for the modes that host the movie control, from their start to
+    // their end.
+    std::optional<OleScope> ole_;
 };
 
 // The application name: string resource 57344, the caption of the
