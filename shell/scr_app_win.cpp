@@ -7,6 +7,8 @@
 #include "script/vm/conversions.h"
 #include "script/vm/engine.h"
 #include "base/file_system.h"
+#include "config/config_dialog_win.h"
+#include "config/help_win.h"
 #include "player/cd_autorun.h"
 #include "player/machine_settings_win.h"
 #include "player/main_wnd_win.h"
@@ -223,8 +225,14 @@ bool CScrApp::InitInstance()
 
     if (command_.mode == ScrMode::kFullScreen)
         return StartPlayer();
-    // The settings dialog and the preview open here; until they exist these
-    // modes end after the shared steps.
+    if (command_.mode == ScrMode::kSettings) {
+        // The sheet runs its own loop; the program ends with it.
+        ProfileOptionStore store(UserProfile());
+        RunConfigurationDialog(appData_, store);
+        return false;
+    }
+    // The preview opens here; until it exists this mode ends after the shared
+    // steps.
     return true;
 }
 
@@ -307,6 +315,7 @@ int CScrApp::ExitInstance()
             MixerSpeakerMute mixer;
             RestoreSpeakerMute(mixer, speakerMute_, store);
         }
+        UnloadHtmlHelp();
         UnloadPackagedControl();
         DeleteWorkingFolder();
     }
