@@ -21,6 +21,8 @@ bool EndsWithIgnoringCase(std::u16string_view text, std::u16string_view suffix)
 
 std::string VersionLine(std::string_view version)
 {
+    if (version.empty())
+        return {};
     if (StartsWithIgnoringCase(version, "Version"))
         return std::string(version);
     return "Version " + std::string(version);

@@ -12,7 +12,7 @@
 #include <string_view>
 
 // "Version " put in front unless the text already begins with "Version", case
-// ignored.
+// ignored. No version text, no line.
 std::string VersionLine(std::string_view version);
 
 // "mailto:" put in front unless the address already begins with it, case ignored.

@@ -26,6 +26,7 @@ enum AboutControl : int {
 constexpr UINT kSiteSymbolBitmap = 3002;
 constexpr UINT kMailSymbolBitmap = 3003;
 constexpr int kMovieControlId = 0xFFFF;
+constexpr COLORREF kSymbolBackground = RGB(192, 192, 192);
 
 } // namespace
 
@@ -178,16 +179,17 @@ void CAboutPage::DrawItemText(HDC dc, int id, HFONT font)
 void CAboutPage::DrawSymbol(HDC dc, int placeId, UINT bitmapId)
 {
     RECT place = ItemRect(placeId);
-    FillRect(dc, &place, GetSysColorBrush(COLOR_BTNFACE));
-    Bitmap symbol(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(bitmapId), IMAGE_BITMAP,
-                                                  0, 0, LR_LOADMAP3DCOLORS)));
+    Bitmap symbol(static_cast<HBITMAP>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(bitmapId), IMAGE_BITMAP, 0, 0, 0)));
     BITMAP info{};
     if (!symbol || !GetObjectW(symbol.Get(), sizeof info, &info))
         return;
     MemoryDc source(CreateCompatibleDC(dc));
     SelectObjectScope selected(source.Get(), symbol.Get());
     int x = (place.left + place.right - info.bmWidth) / 2, y = (place.top + place.bottom - info.bmHeight) / 2;
-    BitBlt(dc, x, y, info.bmWidth, info.bmHeight, source.Get(), 0, 0, SRCCOPY);
+    // Their light grey is the page's background, whatever colour that is.
+    TransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, source.Get(), 0, 0, info.bmWidth, info.bmHeight,
+                   kSymbolBackground);
 }
 
 void CAboutPage::OnPaint()

@@ -5,6 +5,7 @@
 #include "framework/text_win.h"
 
 #include <shellapi.h>
+#include <uxtheme.h>
 
 #include <memory>
 #include <string>
@@ -82,7 +83,9 @@ void OnPaint(HWND link)
     LinkRecord* record = RecordOf(link);
     RECT client;
     GetClientRect(link, &client);
-    FillRect(dc.Get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+    // The page's own background (a themed page is not button-face coloured).
+    if (FAILED(DrawThemeParentBackground(link, dc.Get(), &client)))
+        FillRect(dc.Get(), &client, GetSysColorBrush(COLOR_BTNFACE));
     Font underlined;
     SelectObjectScope font(dc.Get(), DrawingFont(link, record, underlined));
     std::uint32_t state = record ? record->state : kIdle;

@@ -23,7 +23,7 @@ TEST(AboutPage, TheVersionLineStartsWithVersionOnce)
         {"VERSION 3", "VERSION 3"},
         {"version", "version"},
         {"Versio", "Version Versio"},
-        {"", "Version "},
+        {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VersionLine(c.version), c.shown) << c.version;
