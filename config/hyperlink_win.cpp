@@ -200,7 +200,15 @@ bool SetLink(HWND dialog, int controlId, std::string_view caption, std::string_v
     record->colour = colour & 0xFFFFFF;
     record->target = std::string(target);
     record->logFont = ToLogFont(font);
-    record->font.Reset(font.faceName.empty() ? nullptr : CreateFontIndirectW(&record->logFont));
+    // Packaged heights are pixels at 96 DPI: the same size on a denser screen.
+    LOGFONTW scaled = record->logFont;
+    {
+        WindowDc dc(link);
+        const int dpi = GetDeviceCaps(dc.Get(), LOGPIXELSY);
+        scaled.lfHeight = MulDiv(scaled.lfHeight, dpi, 96);
+        scaled.lfWidth = MulDiv(scaled.lfWidth, dpi, 96);
+    }
+    record->font.Reset(font.faceName.empty() ? nullptr : CreateFontIndirectW(&scaled));
 
     // The width of the caption in that font, plus 6 pixels.
     SIZE extent{};
