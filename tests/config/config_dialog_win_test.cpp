@@ -189,6 +189,22 @@ TEST_F(ConfigDialog, BothPagesAsAPersonSeesThemAndCancelStoresNothing)
     EXPECT_TRUE(NearColor(preferences.At(s.left - r.left + 3, s.top - r.top + 3), 0x102040))
         << std::hex << preferences.At(s.left - r.left + 3, s.top - r.top + 3);
 
+    // An edit, then the page asked to load the record again: the edit is gone.
+    HWND page = CurrentPage(sheet);
+    PressKey(VK_SPACE);
+    Sleep(200);
+    EXPECT_EQ(IsDlgButtonChecked(page, kIdLeftClick), BST_UNCHECKED) << "the first box has the focus";
+    SendMessageW(page, 0x8002, 0, 0);
+    EXPECT_EQ(IsDlgButtonChecked(page, kIdLeftClick), BST_CHECKED);
+    // The page tells its size: height in the high half, width in the low.
+    RECT p{};
+    GetWindowRect(page, &p);
+    LRESULT size = SendMessageW(page, 0x8680, 0, 0);
+    EXPECT_EQ(LOWORD(size), p.right - p.left);
+    EXPECT_EQ(HIWORD(size), p.bottom - p.top);
+    PressKey(VK_SPACE);  // an edit that Cancel must not store
+    Sleep(200);
+
     SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
     Sleep(500);
     Picture about(r.right - r.left, r.bottom - r.top);
@@ -336,10 +352,40 @@ TEST_F(ConfigDialog, TheAboutPagePlaysTheFirstMovieInThePackagedControl)
     Picture about(r.right - r.left, r.bottom - r.top);
     SaveScreenshot(sheet, "config-about-movie.bmp", about);
     EXPECT_TRUE(IsWindow(GetDlgItem(CurrentPage(sheet), 0xFFFF))) << "the control over the picture area";
-    PressKey(VK_ESCAPE);
+    // Enter on the About page is the sheet's OK: the unchanged record is stored.
+    std::optional<Bytes> before = StoredOptions();
+    PressKey(VK_RETURN);
     ExpectEnds(saver);
+    EXPECT_TRUE(Logged(saver, "configuration: options stored")) << ::testing::PrintToString(saver.Log());
+    EXPECT_EQ(StoredOptions(), before);
     EXPECT_TRUE(Logged(saver, "about: movie intro.swf in the packaged control"))
         << ::testing::PrintToString(saver.Log());
+}
+
+TEST_F(ConfigDialog, AHelpButtonOnlyWhenHelpIsPackaged)
+{
+    struct Case {
+        const char* what;
+        const char* ini;
+        bool help;
+    } cases[] = {
+        {"no help", "", false},
+        {"a help file", "[help]\nfile = guide.chm\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(dir_ / "saver");
+        std::ofstream(dir_ / "saver" / "guide.chm") << "not really help";
+        Package(c.ini);
+        SaverProcess saver;
+        ASSERT_TRUE(StartSettings(saver));
+        HWND sheet = WaitForSheet(saver);
+        ASSERT_TRUE(sheet);
+        HWND help = GetDlgItem(sheet, IDHELP);
+        EXPECT_EQ(help && IsWindowVisible(help), c.help);
+        PressKey(VK_ESCAPE);
+        ExpectEnds(saver);
+    }
 }
 
 } // namespace
