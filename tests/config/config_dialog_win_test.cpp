@@ -172,7 +172,7 @@ TEST_F(ConfigDialog, BothPagesAsAPersonSeesThemAndCancelStoresNothing)
     WriteRedBitmap(dir_ / "saver" / "about.bmp");
     Package("[texts]\nversion = 1.0\n[about]\nmail address = saver@example.com\nfile = about.bmp\n");
     SaverProcess saver;
-    ASSERT_TRUE(StartSettings(saver));
+    ASSERT_TRUE(StartSettings(saver)) << "error " << saver.StartError();
     HWND sheet = WaitForSheet(saver);
     ASSERT_TRUE(sheet) << ::testing::PrintToString(saver.Log());
     std::optional<Bytes> before = StoredOptions();
@@ -237,7 +237,7 @@ TEST_F(ConfigDialog, TheAboutPageShowsVersionAndMailLinkByTheirRules)
         SCOPED_TRACE(c.version);
         Package(std::string("[texts]\nversion = ") + c.version + "\n[about]\nmail address = " + c.mail + "\n");
         SaverProcess saver;
-        ASSERT_TRUE(StartSettings(saver));
+        ASSERT_TRUE(StartSettings(saver)) << "error " << saver.StartError();
         HWND sheet = WaitForSheet(saver);
         ASSERT_TRUE(sheet);
         // A page is made when it is first shown.
@@ -256,7 +256,7 @@ TEST_F(ConfigDialog, TabbingCheckingABoxAndChoosingAColourStoreExactlyThatOnOk)
 {
     Package("");
     SaverProcess saver;
-    ASSERT_TRUE(StartSettings(saver));
+    ASSERT_TRUE(StartSettings(saver)) << "error " << saver.StartError();
     HWND sheet = WaitForSheet(saver);
     ASSERT_TRUE(sheet) << ::testing::PrintToString(saver.Log());
     std::optional<Bytes> before = StoredOptions();
@@ -319,7 +319,7 @@ TEST_F(ConfigDialog, UncheckingCustomHotKeyStoresNoHotKey)
 {
     Package("");
     SaverProcess saver;
-    ASSERT_TRUE(StartSettings(saver));
+    ASSERT_TRUE(StartSettings(saver)) << "error " << saver.StartError();
     HWND sheet = WaitForSheet(saver);
     ASSERT_TRUE(sheet);
     Settings packaged = Parsed(*StoredOptions());
@@ -342,7 +342,7 @@ TEST_F(ConfigDialog, TheAboutPagePlaysTheFirstMovieInThePackagedControl)
 {
     Package("[about]\nshow = movie\n", true);
     SaverProcess saver;
-    ASSERT_TRUE(StartSettings(saver));
+    ASSERT_TRUE(StartSettings(saver)) << "error " << saver.StartError();
     HWND sheet = WaitForSheet(saver);
     ASSERT_TRUE(sheet) << ::testing::PrintToString(saver.Log());
     SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
@@ -378,7 +378,7 @@ TEST_F(ConfigDialog, AHelpButtonOnlyWhenHelpIsPackaged)
         std::ofstream(dir_ / "saver" / "guide.chm") << "not really help";
         Package(c.ini);
         SaverProcess saver;
-        ASSERT_TRUE(StartSettings(saver));
+        ASSERT_TRUE(StartSettings(saver)) << "error " << saver.StartError();
         HWND sheet = WaitForSheet(saver);
         ASSERT_TRUE(sheet);
         HWND help = GetDlgItem(sheet, IDHELP);

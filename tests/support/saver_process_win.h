@@ -62,8 +62,10 @@ public:
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
         if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                            environment.data(), exe.parent_path().wstring().c_str(), &si, &pi))
+                            environment.data(), exe.parent_path().wstring().c_str(), &si, &pi)) {
+            startError_ = GetLastError();
             return false;
+        }
         process_.Reset(pi.hProcess);
         KernelHandle thread(pi.hThread);
         processId_ = pi.dwProcessId;
@@ -91,6 +93,9 @@ public:
             return false;
         return GetExitCodeProcess(process_.Get(), &exitCode) != 0;
     }
+
+    // Why Start failed.
+    DWORD StartError() const { return startError_; }
 
     std::vector<std::string> Log() const
     {
@@ -126,6 +131,7 @@ private:
 
     KernelHandle process_;
     DWORD processId_ = 0;
+    DWORD startError_ = 0;
     std::filesystem::path log_;
 };
 
