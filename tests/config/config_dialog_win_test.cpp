@@ -140,9 +140,10 @@ protected:
     fs::path dir_;
 };
 
-// A red square as a 24-bit bitmap file (bottom-up, as painting programs
-// write them), the About page's picture.
-void WriteRedBitmap(const fs::path& file)
+// A 64 x 64 24-bit bitmap file (bottom-up, as painting programs write them),
+// the About page's picture: its left half `left`, its right half `right`
+// (0xRRGGBB).
+void WriteBitmap(const fs::path& file, std::uint32_t left, std::uint32_t right)
 {
     constexpr int kSide = 64;
     constexpr DWORD kRowBytes = kSide * 3;
@@ -158,8 +159,14 @@ void WriteRedBitmap(const fs::path& file)
     header.bfOffBits = sizeof header + sizeof info;
     header.bfSize = header.bfOffBits + kRowBytes * kSide;
     std::string pixels;
-    for (int i = 0; i < kSide * kSide; ++i)
-        pixels += std::string("\x00\x00\xFF", 3);  // blue, green, red
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            std::uint32_t c = x < kSide / 2 ? left : right;
+            pixels += static_cast<char>(c & 0xFF);  // blue, green, red
+            pixels += static_cast<char>(c >> 8 & 0xFF);
+            pixels += static_cast<char>(c >> 16 & 0xFF);
+        }
+    }
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(&header), sizeof header);
     out.write(reinterpret_cast<const char*>(&info), sizeof info);
@@ -169,7 +176,7 @@ void WriteRedBitmap(const fs::path& file)
 TEST_F(ConfigDialog, BothPagesAsAPersonSeesThemAndCancelStoresNothing)
 {
     fs::create_directories(dir_ / "saver");
-    WriteRedBitmap(dir_ / "saver" / "about.bmp");
+    WriteBitmap(dir_ / "saver" / "about.bmp", 0xFF0000, 0xFF0000);
     Package("[texts]\nversion = 1.0\n[about]\nmail address = saver@example.com\nfile = about.bmp\n");
     SaverProcess saver;
     ASSERT_TRUE(StartSettings(saver)) << "error " << saver.StartError();
@@ -360,6 +367,34 @@ TEST_F(ConfigDialog, TheAboutPagePlaysTheFirstMovieInThePackagedControl)
     EXPECT_EQ(StoredOptions(), before);
     EXPECT_TRUE(Logged(saver, "about: movie intro.swf in the packaged control"))
         << ::testing::PrintToString(saver.Log());
+}
+
+// With "transparent", the colour of the bitmap's bottom-left pixel is left
+// out: the page shows through.
+TEST_F(ConfigDialog, ATransparentPictureLeavesOutItsBottomLeftColour)
+{
+    fs::create_directories(dir_ / "saver");
+    WriteBitmap(dir_ / "saver" / "about.bmp", 0x0000FF, 0xFF0000);
+    Package("[about]\nfile = about.bmp\ntransparent = yes\n");
+    SaverProcess saver;
+    ASSERT_TRUE(StartSettings(saver)) << "error " << saver.StartError();
+    HWND sheet = WaitForSheet(saver);
+    ASSERT_TRUE(sheet);
+    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+    Sleep(500);
+    RECT r{};
+    GetWindowRect(sheet, &r);
+    Picture about(r.right - r.left, r.bottom - r.top);
+    SaveScreenshot(sheet, "config-about-transparent.bmp", about);
+    RECT a{};
+    GetWindowRect(GetDlgItem(CurrentPage(sheet), 6000), &a);
+    OffsetRect(&a, -r.left, -r.top);
+    const int y = (a.top + a.bottom) / 2, width = a.right - a.left;
+    const std::uint32_t page = about.At(a.left - 2, y);
+    EXPECT_TRUE(NearColor(about.At(a.left + width / 4, y), page)) << std::hex << about.At(a.left + width / 4, y);
+    EXPECT_TRUE(NearColor(about.At(a.left + width * 3 / 4, y), 0xFF0000)) << std::hex << about.At(a.left + width * 3 / 4, y);
+    PressKey(VK_ESCAPE);
+    ExpectEnds(saver);
 }
 
 TEST_F(ConfigDialog, AHelpButtonOnlyWhenHelpIsPackaged)
