@@ -345,7 +345,7 @@ TEST_F(ConfigDialog, UncheckingCustomHotKeyStoresNoHotKey)
     EXPECT_EQ(stored.backgroundColour, packaged.backgroundColour);
 }
 
-TEST_F(ConfigDialog, TheAboutPagePlaysTheFirstMovieInThePackagedControl)
+TEST_F(ConfigDialog, TheAboutPagePlaysTheFirstMovieInTheMovieControl)
 {
     Package("[about]\nshow = movie\n", true);
     SaverProcess saver;
@@ -359,14 +359,24 @@ TEST_F(ConfigDialog, TheAboutPagePlaysTheFirstMovieInThePackagedControl)
     Picture about(r.right - r.left, r.bottom - r.top);
     SaveScreenshot(sheet, "config-about-movie.bmp", about);
     EXPECT_TRUE(IsWindow(GetDlgItem(CurrentPage(sheet), 0xFFFF))) << "the control over the picture area";
+    // The movie's dark stage covers the area; the page around it is light.
+    RECT a{};
+    GetWindowRect(GetDlgItem(CurrentPage(sheet), 6000), &a);
+    OffsetRect(&a, -r.left, -r.top);
+    EXPECT_FALSE(NearColor(about.At(a.left + 3, a.top + 3), about.At(a.left - 3, a.top + 3), 40))
+        << std::hex << about.At(a.left + 3, a.top + 3);
     // Enter on the About page is the sheet's OK: the unchanged record is stored.
     std::optional<Bytes> before = StoredOptions();
     PressKey(VK_RETURN);
     ExpectEnds(saver);
     EXPECT_TRUE(Logged(saver, "configuration: options stored")) << ::testing::PrintToString(saver.Log());
     EXPECT_EQ(StoredOptions(), before);
-    EXPECT_TRUE(Logged(saver, "about: movie intro.swf in the packaged control"))
-        << ::testing::PrintToString(saver.Log());
+    // From the registration or from the package, whichever the prefix offers.
+    auto log = saver.Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line == "about: movie intro.swf in the packaged control" ||
+               line == "about: movie intro.swf in the registered control";
+    })) << ::testing::PrintToString(log);
 }
 
 // With "transparent", the colour of the bitmap's bottom-left pixel is left
