@@ -5,13 +5,23 @@ CPropertyPage::CPropertyPage(UINT templateId, HINSTANCE module)
 {
 }
 
+CPropertyPage::CPropertyPage(const DLGTEMPLATE* pageTemplate)
+    : template_(pageTemplate), module_(GetModuleHandleW(nullptr))
+{
+}
+
 PROPSHEETPAGEW CPropertyPage::Description()
 {
     PROPSHEETPAGEW page{};
     page.dwSize = sizeof page;
     page.dwFlags = PSP_DEFAULT;
     page.hInstance = module_;
-    page.pszTemplate = MAKEINTRESOURCEW(templateId_);
+    if (template_) {
+        page.dwFlags |= PSP_DLGINDIRECT;
+        page.pResource = template_;
+    } else {
+        page.pszTemplate = MAKEINTRESOURCEW(templateId_);
+    }
     page.pfnDlgProc = &CPropertyPage::PageProc;
     page.lParam = reinterpret_cast<LPARAM>(this);
     if (iconId_) {

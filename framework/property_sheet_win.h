@@ -21,6 +21,8 @@
 class CPropertyPage : public CDialog {
 public:
     explicit CPropertyPage(UINT templateId, HINSTANCE module = nullptr);
+    // A page from a template in memory, which must outlive the sheet.
+    explicit CPropertyPage(const DLGTEMPLATE* pageTemplate);
 
     // A tab icon (icon resource of the page's module), and the Help button.
     void SetIcon(UINT iconId) { iconId_ = iconId; }
@@ -48,7 +50,8 @@ private:
     static INT_PTR CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     bool OnNotify(const NMHDR& header, LRESULT& result);
 
-    UINT templateId_;
+    UINT templateId_ = 0;
+    const DLGTEMPLATE* template_ = nullptr;
     HINSTANCE module_;
     UINT iconId_ = 0;
     bool hasHelp_ = false;
