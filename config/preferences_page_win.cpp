@@ -23,9 +23,8 @@ void CScrGeneralDlg::Show()
     for (const PreferenceBox& box : kPreferenceBoxes)
         SetChecked(box.controlId, form_.Checked(box.controlId));
     SendDlgItemMessageW(Handle(), kIdHotKey, HKM_SETHOTKEY, form_.hotKey, 0);
-    EnableHotKey();
-    RECT swatch = SwatchRect();
-    InvalidateRect(Handle(), &swatch, TRUE);
+    EnableDependents();
+    InvalidateRect(Item(kIdColourSwatch), nullptr, TRUE);
 }
 
 void CScrGeneralDlg::Read()
@@ -42,43 +41,37 @@ bool CScrGeneralDlg::OnApply()
     return true;
 }
 
-void CScrGeneralDlg::EnableHotKey()
+void CScrGeneralDlg::EnableDependents()
 {
     EnableWindow(Item(kIdHotKey), IsChecked(kIdCustomHotKey));
+    EnableWindow(Item(kIdColourSwatch), IsChecked(kIdCustomBackground));
 }
 
-RECT CScrGeneralDlg::SwatchRect() const
+// The swatch is an owner-drawn button: the colour, its value in a colour that
+// stands out, a frame, and the focus when it has it.
+void CScrGeneralDlg::OnDrawSwatch(const DRAWITEMSTRUCT& item)
 {
-    RECT r{};
-    if (HWND placeholder = Item(kIdColourSwatch)) {
-        GetWindowRect(placeholder, &r);
-        MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&r), 2);
-    }
-    return r;
-}
-
-void CScrGeneralDlg::OnPaint()
-{
-    PaintDc dc(Handle());
-    RECT r = SwatchRect();
-    if (IsRectEmpty(&r))
-        return;
+    RECT r = item.rcItem;
     const std::uint32_t colour = form_.colour & 0xFFFFFF;
     Brush fill(CreateSolidBrush(colour));
-    FillRect(dc.Get(), &r, fill.Get());
-    FrameRect(dc.Get(), &r, GetSysColorBrush(COLOR_WINDOWTEXT));
-    SelectObjectScope font(dc.Get(), reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
-    SetBkMode(dc.Get(), TRANSPARENT);
-    SetTextColor(dc.Get(), SwatchTextColour(colour));
+    FillRect(item.hDC, &r, fill.Get());
+    FrameRect(item.hDC, &r, GetSysColorBrush(COLOR_WINDOWTEXT));
+    SelectObjectScope font(item.hDC, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, SwatchTextColour(colour));
     std::wstring text = Wide(SwatchText(colour));
-    DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &r,
+    DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+        InflateRect(&r, -3, -3);
+        SetTextColor(item.hDC, SwatchTextColour(colour));
+        DrawFocusRect(item.hDC, &r);
+    }
 }
 
-void CScrGeneralDlg::OnLeftButtonDown(POINT at)
+void CScrGeneralDlg::OnChooseColour()
 {
-    RECT r = SwatchRect();
-    if (!PtInRect(&r, at) || !IsChecked(kIdCustomBackground))
+    if (!IsChecked(kIdCustomBackground))
         return;
     CHOOSECOLORW choose{};
     choose.lStructSize = sizeof choose;
@@ -89,27 +82,30 @@ void CScrGeneralDlg::OnLeftButtonDown(POINT at)
     if (ChooseColorW(&choose)) {
         form_.colour = choose.rgbResult & 0xFFFFFF;
         TestLog("colour chosen: " + SwatchText(form_.colour));
-        InvalidateRect(Handle(), &r, TRUE);
+        InvalidateRect(Item(kIdColourSwatch), nullptr, TRUE);
     }
 }
 
 void CScrGeneralDlg::OnCommand(int id, int code)
 {
-    if (id == kIdCustomHotKey && code == BN_CLICKED)
-        EnableHotKey();
+    if (code != BN_CLICKED)
+        return;
+    if (id == kIdCustomHotKey || id == kIdCustomBackground)
+        EnableDependents();
+    else if (id == kIdColourSwatch)
+        OnChooseColour();
 }
 
 bool CScrGeneralDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (message) {
-    case WM_PAINT:
-        OnPaint();
-        result = 0;
-        return true;
-    case WM_LBUTTONDOWN:
-        OnLeftButtonDown(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
-        result = 0;
-        return true;
+    case WM_DRAWITEM:
+        if (wParam == kIdColourSwatch) {
+            OnDrawSwatch(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            result = TRUE;
+            return true;
+        }
+        break;
     case WM_COMMAND:
         OnCommand(LOWORD(wParam), HIWORD(wParam));
         break;

@@ -1,7 +1,8 @@
 // The Preferences page (dialog 133): the wake-up inputs, the custom hot key,
-// the background colour (a swatch that opens the colour dialog) and the
-// display options, loaded from and stored into the Settings record by the
-// rules of preferences_form.h.
+// the background colour (a swatch that opens the colour dialog when clicked,
+// or pressed from the keyboard, while "Custom background color" is checked)
+// and the display options, loaded from and stored into the Settings record by
+// the rules of preferences_form.h.
 #pragma once
 
 #include "config/opt_dialog_win.h"
@@ -23,12 +24,11 @@ private:
     // The form into the controls, and back.
     void Show();
     void Read();
-    void OnPaint();
-    void OnLeftButtonDown(POINT at);
+    void OnDrawSwatch(const DRAWITEMSTRUCT& item);
+    void OnChooseColour();
     void OnCommand(int id, int code);
-    // The swatch's rectangle in the page's client coordinates.
-    RECT SwatchRect() const;
-    void EnableHotKey();
+    // The hot-key field and the swatch are live only with their boxes checked.
+    void EnableDependents();
 
     PreferencesForm form_;
     std::array<COLORREF, 16> customColours_{};  // the colour dialog's own row, kept while the page lives

@@ -270,15 +270,15 @@ TEST_F(ConfigDialog, TabbingCheckingABoxAndChoosingAColourStoreExactlyThatOnOk)
     ASSERT_TRUE(before);
 
     // Tab goes through the boxes in the order they are read; the hot-key
-    // field is in between when "Custom Hot Key" is checked.
+    // field and the colour swatch follow their boxes, which are checked.
     std::vector<int> visited{GetDlgCtrlID(FocusOf(sheet))};
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 12; ++i) {
         PressKey(VK_TAB);
         Sleep(100);
         visited.push_back(GetDlgCtrlID(FocusOf(sheet)));
     }
     std::vector<int> expected{kIdLeftClick, kIdRightClick, kIdMouseMove, kIdAnyKey, kIdEscape, kIdCustomHotKey,
-                              kIdHotKey, kIdCustomBackground, kIdMute, kIdHideCursor, kIdNoCdAutorun,
+                              kIdHotKey, kIdCustomBackground, kIdColourSwatch, kIdMute, kIdHideCursor, kIdNoCdAutorun,
                               kIdKeepMovieSize};
     EXPECT_EQ(visited, expected);
 
