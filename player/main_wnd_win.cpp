@@ -111,17 +111,18 @@ bool CMainWnd::RunInitialize()
 bool CMainWnd::CreateControl()
 {
     HRESULT error = S_OK;
-    // The control the screensaver carries when the installed one is missing
-    // or too old, else (or when the carried one refuses) the registered one.
-    std::filesystem::path file = LocatePrivatePlayer();
-    if (!file.empty() && host_.CreateWithControl(Handle(), file.wstring(), &error)) {
-        TestLog("control: " + Ansi(file.filename().wstring()));
-    } else if (host_.CreateWithControl(Handle(), L"", &error)) {
-        TestLog("control: registered");
-    } else {
-        char text[64];
-        std::snprintf(text, sizeof text, "control: none (%s, 0x%08lX)", file.empty() ? "not packaged" : "refused",
-                      static_cast<unsigned long>(error));
+    bool created = false;
+    for (const std::wstring& file : MovieControlSources()) {
+        if (host_.CreateWithControl(Handle(), file, &error)) {
+            TestLog("control: " + (file.empty() ? std::string("registered")
+                                                : Ansi(std::filesystem::path(file).filename().wstring())));
+            created = true;
+            break;
+        }
+    }
+    if (!created) {
+        char text[48];
+        std::snprintf(text, sizeof text, "control: none (0x%08lX)", static_cast<unsigned long>(error));
         TestLog(text);
         return false;
     }

@@ -181,3 +181,12 @@ void UnloadPrivatePlayer()
     if (HMODULE module = GetModuleHandleW((folder / kPrivateControlName).c_str()))
         FreeLibrary(module);
 }
+
+std::vector<std::wstring> MovieControlSources()
+{
+    std::vector<std::wstring> sources;
+    if (std::filesystem::path file = LocatePrivatePlayer(); !file.empty())
+        sources.push_back(file.wstring());
+    sources.push_back(L"");
+    return sources;
+}

@@ -12,6 +12,8 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 inline constexpr wchar_t kPrivateControlName[] = L"flash.ocx";
 
@@ -20,6 +22,11 @@ inline constexpr wchar_t kPrivateControlName[] = L"flash.ocx";
 // better is available: no working folder, nothing packaged, a support library
 // missing). Calls after the first in a run write nothing again.
 std::filesystem::path LocatePrivatePlayer(HMODULE resources = nullptr);
+
+// Where to create our movie control from, in order of preference: the private
+// player when LocatePrivatePlayer names one, then the registration (an empty
+// name, for AxHost::CreateControl).
+std::vector<std::wstring> MovieControlSources();
 
 // Makes sure the library `name` can be loaded: when the process cannot load
 // it, the packaged SUPPORT/resourceName is written into the working folder,

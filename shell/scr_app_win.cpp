@@ -7,6 +7,8 @@
 #include "script/vm/conversions.h"
 #include "script/vm/engine.h"
 #include "base/file_system.h"
+#include "config/config_dialog_win.h"
+#include "config/help_win.h"
 #include "player/cd_autorun.h"
 #include "player/machine_settings_win.h"
 #include "player/main_wnd_win.h"
@@ -233,8 +235,14 @@ bool CScrApp::InitInstance()
         ole_.emplace();
         return StartPreview();
     }
-    // The settings dialog opens here; until it exists this mode ends after the
-    // shared steps.
+    if (command_.mode == ScrMode::kSettings) {
+        // The sheet runs its own loop; the program ends with it. The About page
+        // may play the first movie in our control.
+        ole_.emplace();
+        ProfileOptionStore store(UserProfile());
+        RunConfigurationDialog(appData_, store);
+        return false;
+    }
     return true;
 }
 
@@ -333,6 +341,7 @@ int CScrApp::ExitInstance()
             MixerSpeakerMute mixer;
             RestoreSpeakerMute(mixer, speakerMute_, store);
         }
+        UnloadHtmlHelp();
         ole_.reset();
         UnloadPrivatePlayer();
         DeleteWorkingFolder();

@@ -210,7 +210,17 @@ protected:
             return started;
         }
         KernelHandle process(pi.hProcess), thread(pi.hThread);
-        if (WaitForSingleObject(process.Get(), 30000) != WAIT_OBJECT_0) {
+        // Settings mode shows the configuration dialog: cancelled here, as a
+        // person would.
+        for (int i = 0; i < 300 && WaitForSingleObject(process.Get(), 100) == WAIT_TIMEOUT; ++i) {
+            if (HWND sheet = FindWindowW(nullptr, L"Configurations")) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(sheet, &owner);
+                if (owner == pi.dwProcessId)
+                    PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+            }
+        }
+        if (WaitForSingleObject(process.Get(), 0) != WAIT_OBJECT_0) {
             TerminateProcess(process.Get(), 99);
             ADD_FAILURE() << args << ": still running after 30 s";
         }
