@@ -2,6 +2,7 @@
 // display snapshot a renderer draws, for a movie of 200 shapes that all move
 // every frame. Compare with the drawing cost measured on Windows.
 #include "control/player.h"
+#include "bench/moving_shapes.h"
 #include "control/swf_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -41,16 +42,7 @@ Bytes ManyShapesMovie(bool inSprites)
                       static_cast<double>((i * 397) % 16000), static_cast<double>((i * 211 + frame * 40) % 12000)};
     };
     if (!inSprites) {
-        for (int frame = 0; frame < kFrames; ++frame) {
-            for (int i = 0; i < kShapes; ++i) {
-                auto depth = static_cast<std::uint16_t>(i + 1);
-                if (frame == 0)
-                    w.Place(depth, ids[static_cast<std::size_t>(i)], place(i, frame));
-                else
-                    w.Move(depth, place(i, frame));
-            }
-            w.ShowFrame();
-        }
+        AnimateShapes(w, ids, kFrames, place);
         return w.Finish();
     }
     std::vector<std::uint16_t> sprites;

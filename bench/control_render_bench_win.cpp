@@ -10,6 +10,7 @@
 #include "control/player.h"
 #include "control/renderer_win.h"
 #include "control/stage_view.h"
+#include "bench/moving_shapes.h"
 #include "control/swf_writer.h"
 #include "framework/gdi_win.h"
 
@@ -27,18 +28,6 @@ namespace {
 constexpr int kShapes = 200;
 constexpr int kFrames = 60;
 constexpr int kWidth = 640, kHeight = 480;
-
-// A circle of radius r twips around the origin from eight quadratic curves.
-void Circle(ShapeBuilder& s, std::int32_t r)
-{
-    s.MoveTo(r, 0);
-    for (int i = 0; i < 8; ++i) {
-        double a0 = i * 3.14159265358979 / 4, a1 = (i + 1) * 3.14159265358979 / 4, am = (a0 + a1) / 2;
-        double cr = r / std::cos(3.14159265358979 / 8);
-        s.CurveTo(static_cast<std::int32_t>(cr * std::cos(am)), static_cast<std::int32_t>(cr * std::sin(am)),
-                  static_cast<std::int32_t>(r * std::cos(a1)), static_cast<std::int32_t>(r * std::sin(a1)));
-    }
-}
 
 // kinds: which of the four kinds of shape to use, cycled ("0123" all).
 Bytes Movie(const std::string& kinds)
@@ -64,7 +53,7 @@ Bytes Movie(const std::string& kinds)
         case 1:
             s.SolidFill(c);
             s.Styles(0, 1, 0);
-            Circle(s, size / 2);
+            s.Circle(0, 0, size / 2);
             break;
         case 2:
             s.LinearGradient(g, {{0, c}, {128, {255, 255, 255}}, {255, {0, 0, 0}}});
@@ -76,7 +65,7 @@ Bytes Movie(const std::string& kinds)
             s.RadialGradient(g, {{0, {255, 255, 255}}, {255, c}});
             s.LineStyle(20, {0, 0, 0});
             s.Styles(0, 1, 1);
-            Circle(s, size / 2);
+            s.Circle(0, 0, size / 2);
             break;
         }
         ids.push_back(w.DefineShape(s));
@@ -87,16 +76,7 @@ Bytes Movie(const std::string& kinds)
         double y = (i * 211 + frame * 40) % (kHeight * kTwipsPerPixel);
         return Matrix{std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), x, y};
     };
-    for (int frame = 0; frame < kFrames; ++frame) {
-        for (int i = 0; i < kShapes; ++i) {
-            auto depth = static_cast<std::uint16_t>(i + 1);
-            if (frame == 0)
-                w.Place(depth, ids[static_cast<std::size_t>(i)], place(i, frame));
-            else
-                w.Move(depth, place(i, frame));
-        }
-        w.ShowFrame();
-    }
+    AnimateShapes(w, ids, kFrames, place);
     return w.Finish();
 }
 

@@ -10,20 +10,20 @@ if(ZELPH_RUN_UNDER_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 endif()
 
-# zelph_add_test(NAME SOURCES file... [LIBS lib...] [PREFIX text] [SERIAL])
+# zelph_add_test(NAME SOURCES file... [LIBS lib...] [PREFIX text] [SCREEN])
 # A GoogleTest program whose cases CTest lists one by one, their names after
 # PREFIX when given. Cross builds list them when CTest starts (the program may
-# not run at build time: i686 cannot run here). SERIAL cases run while no other
-# test does (they own the screen, the pointer and the keyboard).
+# not run at build time: i686 cannot run here). SCREEN: its cases put windows
+# on the one display and read it back, so no two of them run at once.
 function(zelph_add_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "SERIAL" "PREFIX" "SOURCES;LIBS")
-  set(properties)
-  if(arg_SERIAL)
-    set(properties PROPERTIES RUN_SERIAL TRUE)
-  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SCREEN" "PREFIX" "SOURCES;LIBS")
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  set(properties "")
+  if(arg_SCREEN)
+    set(properties PROPERTIES RESOURCE_LOCK screen)
+  endif()
   if(CMAKE_CROSSCOMPILING)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TEST_PREFIX "${arg_PREFIX}" ${properties})

@@ -61,6 +61,40 @@ struct Reader {
     Movie& movie;
     std::size_t commands = 0;
     std::size_t edges = 0;
+    std::size_t bitmapPixels = 0;
+    Bytes jpegTables;
+
+    // Counts edges against the movie's limit; false past it.
+    bool CountEdges(const Shape& shape)
+    {
+        for (const Path& path : shape.paths)
+            edges += path.edges.size();
+        if (edges > kMaxMovieEdges) {
+            Damage("too many edges");
+            return false;
+        }
+        return true;
+    }
+
+    template <typename T>
+    std::shared_ptr<const T> Lookup(std::uint16_t id) const
+    {
+        auto it = movie.dictionary.find(id);
+        if (it == movie.dictionary.end())
+            return nullptr;
+        const T* character = std::get_if<T>(it->second.get());
+        return character ? std::shared_ptr<const T>(it->second, character) : nullptr;
+    }
+
+    FontLookup Fonts() const
+    {
+        return [this](std::uint16_t id) { return Lookup<Font>(id); };
+    }
+
+    void Define(std::uint16_t id, Character character)
+    {
+        movie.dictionary[id] = std::make_shared<const Character>(std::move(character));
+    }
 
     void Damage(const std::string& what)
     {
@@ -166,14 +200,82 @@ struct Reader {
                 Damage("damaged shape at offset " + std::to_string(tag.offset));
                 break;
             }
-            for (const Path& path : shape->paths)
-                edges += path.edges.size();
-            if (edges > kMaxMovieEdges) {
-                Damage("too many edges");
+            if (!CountEdges(*shape))
+                break;
+            for (FillStyle& fill : shape->fills)
+                if (fill.kind == FillKind::kBitmap)
+                    fill.bitmap = Lookup<BitmapCharacter>(fill.bitmapId);
+            std::uint16_t id = shape->id;
+            Define(id, std::move(*shape));
+            break;
+        }
+        case kTagJpegTables:
+            jpegTables.assign(tag.body.begin(), tag.body.end());
+            break;
+        case kTagDefineBits:
+        case kTagDefineBitsJpeg2:
+        case kTagDefineBitsJpeg3:
+        case kTagDefineBitsLossless:
+        case kTagDefineBitsLossless2: {
+            std::string why;
+            std::optional<BitmapCharacter> bitmap =
+                tag.code == kTagDefineBitsLossless || tag.code == kTagDefineBitsLossless2
+                    ? ReadLosslessBitmap(tag.body, tag.code == kTagDefineBitsLossless ? 1 : 2, &why)
+                    : ReadJpegBitmap(tag.body, tag.code == kTagDefineBits ? 1 : tag.code == kTagDefineBitsJpeg2 ? 2 : 3,
+                                     jpegTables, &why);
+            if (bitmap && bitmap->image) {
+                bitmapPixels += bitmap->image->pixels.size();
+                if (bitmapPixels > kMaxMovieBitmapPixels) {
+                    bitmap.reset();
+                    why = "too many bitmap pixels";
+                }
+            }
+            if (!bitmap) {
+                // A bitmap that cannot be read leaves its fills empty; the rest plays.
+                Damage(why + " at offset " + std::to_string(tag.offset));
                 break;
             }
-            std::uint16_t id = shape->id;
-            movie.dictionary[id] = std::make_shared<const Character>(std::move(*shape));
+            std::uint16_t id = bitmap->id;
+            Define(id, std::move(*bitmap));
+            break;
+        }
+        case kTagDefineFont:
+        case kTagDefineFont2:
+        case kTagDefineFont3: {
+            std::optional<Font> font =
+                ReadFont(tag.body, tag.code == kTagDefineFont ? 1 : tag.code == kTagDefineFont2 ? 2 : 3);
+            if (!font) {
+                Damage("damaged font at offset " + std::to_string(tag.offset));
+                break;
+            }
+            bool counted = true;
+            for (const Shape& glyph : font->glyphs)
+                counted = counted && CountEdges(glyph);
+            if (!counted)
+                break;
+            std::uint16_t id = font->id;
+            Define(id, std::move(*font));
+            break;
+        }
+        case kTagDefineText:
+        case kTagDefineText2: {
+            std::optional<StaticText> text = ReadStaticText(tag.body, tag.code == kTagDefineText ? 1 : 2, Fonts());
+            if (!text) {
+                Damage("damaged text at offset " + std::to_string(tag.offset));
+                break;
+            }
+            std::uint16_t id = text->id;
+            Define(id, std::move(*text));
+            break;
+        }
+        case kTagDefineEditText: {
+            std::optional<EditText> field = ReadEditText(tag.body, Fonts());
+            if (!field) {
+                Damage("damaged text field at offset " + std::to_string(tag.offset));
+                break;
+            }
+            std::uint16_t id = field->id;
+            Define(id, std::move(*field));
             break;
         }
         case kTagDefineSprite: {
@@ -186,7 +288,7 @@ struct Reader {
             }
             Timeline(tag.body.subspan(4), sprite.timeline, false);
             std::uint16_t id = sprite.id;
-            movie.dictionary[id] = std::make_shared<const Character>(std::move(sprite));
+            Define(id, std::move(sprite));
             break;
         }
         case kTagDoInitAction: {
@@ -229,7 +331,7 @@ std::optional<Movie> ReadMovie(ByteView bytes, std::string* error)
     movie.frame = file->frame;
     movie.frameRate = file->frameRate;
     movie.declaredFrameCount = file->frameCount;
-    Reader reader{movie};
+    Reader reader{movie, 0, 0, 0, {}};
     reader.Timeline(ByteView(file->body).subspan(file->tagsOffset), movie.root, true);
     return movie;
 }

@@ -5,7 +5,10 @@
 
 #include "base/byte_io.h"
 #include "control/geometry.h"
+#include "control/bitmap.h"
+#include "control/font.h"
 #include "control/shape.h"
+#include "control/text.h"
 
 #include <map>
 #include <memory>
@@ -63,7 +66,9 @@ struct SpriteDefinition {
     TimelineDefinition timeline;
 };
 
-using Character = std::variant<Shape, SpriteDefinition>;
+// Bitmaps and fonts are in the dictionary for shapes and texts to use; placed
+// on their own they show nothing.
+using Character = std::variant<Shape, SpriteDefinition, BitmapCharacter, Font, StaticText, EditText>;
 
 struct Movie {
     std::uint8_t version = 0;
@@ -84,7 +89,8 @@ struct Movie {
 // Limits on what a movie may hold; beyond them tags are dropped.
 inline constexpr std::size_t kMaxFrames = 16000;            // per timeline
 inline constexpr std::size_t kMaxDisplayCommands = 1u << 20;  // in the whole movie
-inline constexpr std::size_t kMaxMovieEdges = 4u << 20;       // in all shapes
+inline constexpr std::size_t kMaxMovieEdges = 4u << 20;       // in all shapes and glyphs
+inline constexpr std::size_t kMaxMovieBitmapPixels = 2 * kMaxBitmapPixels;  // decoded as read
 
 // Reads a movie from a file's bytes. Nothing, with the reason in *error, when the
 // file is not a movie; a movie whose tags are damaged is read up to the damage.

@@ -1,6 +1,8 @@
 #include "control/renderer_win.h"
 
 #include "control/fill_contours.h"
+#include "control/image_decoder_win.h"
+#include "control/text_field_win.h"
 #include "framework/gdi_win.h"
 
 #include <objidl.h>
@@ -219,6 +221,45 @@ std::unique_ptr<gp::GraphicsPath> GradientRect(const Matrix& m, double x0, doubl
     return path;
 }
 
+// A GDI+ bitmap of premultiplied pixels, through the colour transform when it
+// is not the identity.
+std::unique_ptr<gp::Bitmap> MakeBitmap(const Image& image, const ColorTransform& cx, bool identity)
+{
+    auto bitmap = std::make_unique<gp::Bitmap>(image.width, image.height, PixelFormat32bppPARGB);
+    gp::Rect all(0, 0, image.width, image.height);
+    gp::BitmapData data;
+    if (bitmap->GetLastStatus() != gp::Ok ||
+        bitmap->LockBits(&all, gp::ImageLockModeWrite, PixelFormat32bppPARGB, &data) != gp::Ok)
+        return nullptr;
+    const std::uint32_t* in = image.pixels.data();
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(data.Scan0) + y * data.Stride);
+        if (identity) {
+            std::copy(in, in + image.width, row);
+            in += image.width;
+            continue;
+        }
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t p = *in++;
+            const std::uint32_t a = p >> 24;
+            auto straight = [a](std::uint32_t c) {
+                return static_cast<std::uint8_t>(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+            };
+            const Color c = cx.Apply({straight(p >> 16 & 0xFF), straight(p >> 8 & 0xFF), straight(p & 0xFF),
+                                      static_cast<std::uint8_t>(a)});
+            auto pre = [&c](std::uint8_t v) { return std::uint32_t(v * c.a + 127) / 255; };
+            row[x] = std::uint32_t(c.a) << 24 | pre(c.r) << 16 | pre(c.g) << 8 | pre(c.b);
+        }
+    }
+    bitmap->UnlockBits(&data);
+    return bitmap;
+}
+
+bool IsIdentity(const ColorTransform& cx)
+{
+    return SameTransform(cx, ColorTransform{});
+}
+
 } // namespace
 
 // --- GdiplusSession ---
@@ -357,9 +398,52 @@ private:
 
 } // namespace
 
+// A bitmap character's pixels, decoded once; none when they cannot be.
+struct CachedBitmap {
+    std::optional<Image> image;
+    std::unique_ptr<gp::Bitmap> plain;
+};
+
 struct Renderer::Impl {
     std::unordered_map<const Shape*, ShapeGeometry> shapes;
+    std::unordered_map<const BitmapCharacter*, CachedBitmap> bitmaps;
     std::unique_ptr<Canvas> canvas;
+
+    CachedBitmap& Pixels(const BitmapCharacter& bitmap)
+    {
+        auto [it, added] = bitmaps.try_emplace(&bitmap);
+        if (added) {
+            it->second.image = BitmapPixels(bitmap);
+            if (it->second.image)
+                it->second.plain = MakeBitmap(*it->second.image, {}, true);
+        }
+        return it->second;
+    }
+
+    // A bitmap fill's brush: the image tiled or clamped (outside it nothing is
+    // painted), its pixels mapped to shape twips by the fill's matrix.
+    void MakeBitmapBrush(const FillStyle& fill, const ColorTransform& cx, CachedOutline& o)
+    {
+        o.brush.reset();
+        o.image.reset();
+        o.brushTransform = cx;
+        CachedBitmap& cached = Pixels(*fill.bitmap);
+        if (!cached.plain)
+            return;
+        gp::Bitmap* source = cached.plain.get();
+        if (!IsIdentity(cx)) {
+            o.image = MakeBitmap(*cached.image, cx, false);
+            if (!o.image)
+                return;
+            source = o.image.get();
+        }
+        auto brush = std::make_unique<gp::TextureBrush>(source, fill.repeat ? gp::WrapModeTile : gp::WrapModeClamp);
+        if (brush->GetLastStatus() != gp::Ok)
+            return;
+        gp::Matrix matrix = ToGdiplus(fill.matrix);
+        brush->SetTransform(&matrix);
+        o.brush = std::move(brush);
+    }
 
     ShapeGeometry& Geometry(const Shape& shape)
     {
@@ -443,8 +527,18 @@ struct Renderer::Impl {
                 Fill(g, &brush, o.path.get(), !antialias && color.a == 255);
                 continue;
             }
-            if (fill.kind == FillKind::kBitmap)
-                continue;  // bitmaps are not decoded
+            if (fill.kind == FillKind::kBitmap) {
+                if (!fill.bitmap)
+                    continue;  // a fill whose bitmap was never defined paints nothing
+                if (!o.brush || !SameTransform(o.brushTransform, item.colorTransform))
+                    MakeBitmapBrush(fill, item.colorTransform, o);
+                if (!o.brush)
+                    continue;
+                g.SetInterpolationMode(fill.smooth ? gp::InterpolationModeBilinear
+                                                   : gp::InterpolationModeNearestNeighbor);
+                Fill(g, o.brush.get(), o.path.get(), false);
+                continue;
+            }
             if (!o.brush || !SameTransform(o.brushTransform, item.colorTransform))
                 MakeGradientBrushes(shape, fill, item.colorTransform, o);
             if (!o.brush)
@@ -485,6 +579,7 @@ Renderer::~Renderer() = default;
 void Renderer::Reset()
 {
     impl_->shapes.clear();
+    impl_->bitmaps.clear();
 }
 
 void Renderer::Paint(HDC dc, const RECT& client, const DisplaySnapshot& snapshot, const Matrix& view, bool antialias)
@@ -513,8 +608,12 @@ void Renderer::Paint(HDC dc, const RECT& client, const DisplaySnapshot& snapshot
         g.SetSmoothingMode(antialias ? gp::SmoothingModeAntiAlias : gp::SmoothingModeNone);
         g.SetPixelOffsetMode(gp::PixelOffsetModeHalf);
         for (const DrawItem& item : snapshot.items) {
-            if (item.clipDepth == 0 && item.shape)
+            if (item.clipDepth != 0)
+                continue;
+            if (item.shape)
                 impl_->Draw(g, item, view, antialias, width, height);
+            else if (item.field)
+                DrawTextField(g, *item.field, item.text, view.Then(item.matrix), item.colorTransform, antialias);
         }
         g.Flush(gp::FlushIntentionSync);
     }

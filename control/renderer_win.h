@@ -38,8 +38,8 @@ public:
     // pixels counted from client's top-left corner. Without a GdiplusSession
     // only the background is painted.
     void Paint(HDC dc, const RECT& client, const DisplaySnapshot& snapshot, const Matrix& view, bool antialias);
-    // Forgets the geometry kept per shape: call it when the movie changes, as
-    // the snapshot's shapes then go away.
+    // Forgets the geometry kept per shape and the pixels per bitmap: call it
+    // when the movie changes, as the snapshot's shapes then go away.
     void Reset();
 
 private:

@@ -2,6 +2,9 @@
 
 #include "control/swf_stream.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace swf {
 
 namespace {
@@ -52,6 +55,8 @@ FillStyle ReadFillStyle(SwfStream& in, int version)
     case 0x42:
     case 0x43:
         fill.kind = FillKind::kBitmap;
+        fill.repeat = type == 0x40 || type == 0x42;
+        fill.smooth = type == 0x40 || type == 0x41;
         fill.bitmapId = in.U16();
         fill.matrix = in.ReadMatrix();
         break;
@@ -112,22 +117,17 @@ std::int32_t Add(std::int32_t a, std::int32_t b)
 
 } // namespace
 
-std::optional<Shape> ReadShape(ByteView body, int version)
+namespace {
+
+// Reads shape records up to the end record into shape.paths. Style numbers
+// outside the current table are none; later tables (version 2 on) append to
+// the shape's. False when the records are damaged or too many.
+bool ReadRecords(SwfStream& in, int version, Shape& shape, std::uint32_t fillBase, std::uint32_t lineBase,
+                 std::uint32_t fillCount, std::uint32_t lineCount)
 {
-    SwfStream in(body);
-    Shape shape;
-    shape.id = in.U16();
-    shape.bounds = in.ReadRect();
-    if (version >= 4) {
-        in.ReadRect();  // edge bounds
-        in.U8();        // stroke and winding flags
-    }
-    std::uint32_t fillBase, lineBase, fillCount, lineCount;
-    ReadStyles(in, version, shape, fillBase, lineBase, fillCount, lineCount);
     int fillBits = static_cast<int>(in.UB(4));
     int lineBits = static_cast<int>(in.UB(4));
 
-    // A style number outside the current table is none.
     auto fillNumber = [&](std::uint32_t n) { return n == 0 || n > fillCount ? 0 : fillBase + n; };
     auto lineNumber = [&](std::uint32_t n) { return n == 0 || n > lineCount ? 0 : lineBase + n; };
 
@@ -166,7 +166,7 @@ std::optional<Shape> ReadShape(ByteView body, int version)
             continue;
         }
         if (++edges > kMaxShapeEdges)
-            return std::nullopt;
+            return false;
         Edge edge;
         edge.x0 = x;
         edge.y0 = y;
@@ -200,8 +200,48 @@ std::optional<Shape> ReadShape(ByteView body, int version)
         path.edges.push_back(edge);
     }
     if (in.Failed())
-        return std::nullopt;
+        return false;
     flush();
+    return true;
+}
+
+} // namespace
+
+std::optional<Shape> ReadShape(ByteView body, int version)
+{
+    SwfStream in(body);
+    Shape shape;
+    shape.id = in.U16();
+    shape.bounds = in.ReadRect();
+    if (version >= 4) {
+        in.ReadRect();  // edge bounds
+        in.U8();        // stroke and winding flags
+    }
+    std::uint32_t fillBase, lineBase, fillCount, lineCount;
+    ReadStyles(in, version, shape, fillBase, lineBase, fillCount, lineCount);
+    if (!ReadRecords(in, version, shape, fillBase, lineBase, fillCount, lineCount))
+        return std::nullopt;
+    return shape;
+}
+
+std::optional<Shape> ReadGlyph(ByteView records)
+{
+    SwfStream in(records);
+    Shape shape;
+    shape.fills.push_back({});  // opaque black, for a colour transform to paint
+    if (!ReadRecords(in, 1, shape, 0, 0, 1, 0))
+        return std::nullopt;
+    bool any = false;
+    for (const Path& path : shape.paths)
+        for (const Edge& e : path.edges)
+            for (auto [x, y] : {std::pair{e.x0, e.y0}, std::pair{e.cx, e.cy}, std::pair{e.x1, e.y1}}) {
+                Rect& b = shape.bounds;
+                if (!any) {
+                    b = {x, x, y, y};
+                    any = true;
+                }
+                b = {std::min(b.xMin, x), std::max(b.xMax, x), std::min(b.yMin, y), std::max(b.yMax, y)};
+            }
     return shape;
 }
 

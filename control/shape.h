@@ -3,7 +3,10 @@
 #pragma once
 
 #include "base/byte_io.h"
+#include "control/bitmap.h"
 #include "control/geometry.h"
+
+#include <memory>
 
 #include <optional>
 #include <vector>
@@ -23,7 +26,12 @@ struct FillStyle {
     Matrix matrix;                     // gradient square (-16384..16384 twips) or bitmap
     std::vector<GradientStop> stops;   // gradients
     double focalPoint = 0;             // focal gradient, -1..1
-    std::uint16_t bitmapId = 0;        // bitmap fills, recorded but not drawn
+    std::uint16_t bitmapId = 0;        // bitmap fills
+    bool repeat = false;               // bitmap tiles beyond its edges, else clamps to them
+    bool smooth = false;               // bitmap scaled with filtering
+    // The bitmap character as defined when the shape was read; none when the
+    // id named no bitmap then. Bitmap pixels map to shape twips through matrix.
+    std::shared_ptr<const BitmapCharacter> bitmap;
 };
 
 struct LineStyle {
@@ -69,5 +77,9 @@ inline constexpr std::size_t kMaxGradientStops = 15;
 // Reads the body of a DefineShape tag of the given version (1 to 4). Nothing
 // when the records are damaged.
 std::optional<Shape> ReadShape(ByteView body, int version);
+
+// A font's glyph: shape records without style tables, filled with fill 1,
+// which is opaque black. Its bounds are those of its edges and control points.
+std::optional<Shape> ReadGlyph(ByteView records);
 
 } // namespace swf

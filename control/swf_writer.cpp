@@ -407,6 +407,13 @@ std::uint32_t ShapeBuilder::LineStyle(std::uint16_t width, Color color)
     return static_cast<std::uint32_t>(groups_.back().lines.size());
 }
 
+std::uint32_t ShapeBuilder::BitmapFill(std::uint16_t bitmapId, const Matrix& matrix, bool repeat, bool smooth)
+{
+    const std::uint8_t type = repeat ? (smooth ? 0x40 : 0x42) : (smooth ? 0x41 : 0x43);
+    groups_.back().fills.push_back({type, {}, matrix, {}, 0, bitmapId});
+    return static_cast<std::uint32_t>(groups_.back().fills.size());
+}
+
 ShapeBuilder& ShapeBuilder::NewStyles()
 {
     groups_.emplace_back();
@@ -488,23 +495,39 @@ ShapeBuilder& ShapeBuilder::Rectangle(std::int32_t x, std::int32_t y, std::int32
     return LineTo(x, y);
 }
 
+ShapeBuilder& ShapeBuilder::Circle(std::int32_t cx, std::int32_t cy, std::int32_t radius)
+{
+    // Eight quadratic arcs; each control point lies where the tangents at the
+    // arc's ends meet.
+    const double step = std::atan(1.0);  // 45 degrees
+    const double control = radius / std::cos(step / 2);
+    auto at = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
+    MoveTo(cx + radius, cy);
+    for (int i = 0; i < 8; ++i) {
+        double mid = (i + 0.5) * step, end = (i + 1) * step;
+        CurveTo(at(cx + control * std::cos(mid)), at(cy + control * std::sin(mid)), at(cx + radius * std::cos(end)),
+                at(cy + radius * std::sin(end)));
+    }
+    return *this;
+}
+
 std::uint16_t ShapeBuilder::TagCode() const
 {
     static constexpr std::uint16_t kCodes[] = {kTagDefineShape, kTagDefineShape2, kTagDefineShape3, kTagDefineShape4};
     return kCodes[std::clamp(version_, 1, 4) - 1];
 }
 
-Bytes ShapeBuilder::Body(std::uint16_t id) const
+void ShapeBuilder::AppendStyles(Bytes& out, const Group& g) const
 {
     const bool alpha = version_ >= 3;
-    auto color = [&](Bytes& out, Color c) {
+    auto color = [&](Color c) {
         out.push_back(c.r);
         out.push_back(c.g);
         out.push_back(c.b);
         if (alpha)
             out.push_back(c.a);
     };
-    auto count = [&](Bytes& out, std::size_t n) {
+    auto count = [&](std::size_t n) {
         if (n >= 0xFF) {
             out.push_back(0xFF);
             AppendU16LE(out, static_cast<std::uint16_t>(n));
@@ -512,43 +535,99 @@ Bytes ShapeBuilder::Body(std::uint16_t id) const
             out.push_back(static_cast<std::uint8_t>(n));
         }
     };
-    auto styles = [&](Bytes& out, const Group& g) {
-        count(out, g.fills.size());
-        for (const Fill& f : g.fills) {
-            out.push_back(f.type);
-            if (f.type == 0x00) {
-                color(out, f.color);
-            } else {
-                WriteMatrix(out, f.matrix);
-                out.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(f.stops.size(), 15)));
-                for (std::size_t i = 0; i < f.stops.size() && i < 15; ++i) {
-                    out.push_back(f.stops[i].ratio);
-                    color(out, f.stops[i].color);
-                }
-                if (f.type == 0x13)
-                    AppendU16LE(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(f.focalPoint * 256))));
+    count(g.fills.size());
+    for (const Fill& f : g.fills) {
+        out.push_back(f.type);
+        if (f.type == 0x00) {
+            color(f.color);
+        } else if (f.type >= 0x40) {
+            AppendU16LE(out, f.bitmapId);
+            WriteMatrix(out, f.matrix);
+        } else {
+            WriteMatrix(out, f.matrix);
+            out.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(f.stops.size(), 15)));
+            for (std::size_t i = 0; i < f.stops.size() && i < 15; ++i) {
+                out.push_back(f.stops[i].ratio);
+                color(f.stops[i].color);
             }
+            if (f.type == 0x13)
+                AppendU16LE(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(f.focalPoint * 256))));
         }
-        count(out, g.lines.size());
-        for (const Line& l : g.lines) {
-            AppendU16LE(out, l.width);
-            if (version_ >= 4) {
-                out.push_back(0);  // round caps and joins, no fill
-                out.push_back(0);
-                out.push_back(l.color.r);
-                out.push_back(l.color.g);
-                out.push_back(l.color.b);
-                out.push_back(l.color.a);
-            } else {
-                color(out, l.color);
-            }
+    }
+    count(g.lines.size());
+    for (const Line& l : g.lines) {
+        AppendU16LE(out, l.width);
+        if (version_ >= 4) {
+            out.push_back(0);  // round caps and joins, no fill
+            out.push_back(0);
+            out.push_back(l.color.r);
+            out.push_back(l.color.g);
+            out.push_back(l.color.b);
+            out.push_back(l.color.a);
+        } else {
+            color(l.color);
         }
-    };
+    }
+}
+
+void ShapeBuilder::AppendRecords(Bytes& out, int fillBits, int lineBits) const
+{
     auto bitsFor = [](const Group& g, int& fillBits, int& lineBits) {
         fillBits = UnsignedBits(static_cast<std::uint32_t>(g.fills.size()));
         lineBits = UnsignedBits(static_cast<std::uint32_t>(g.lines.size()));
     };
+    out.push_back(static_cast<std::uint8_t>(fillBits << 4 | lineBits));
+    BitWriter w(out);
+    for (const Record& r : records_) {
+        if (r.kind == Record::kStyle) {
+            bool newStyles = r.newGroup >= 0;
+            std::uint32_t flags = (newStyles ? 0x10 : 0) | (r.line ? 0x08 : 0) | (r.fill1 ? 0x04 : 0) |
+                                  (r.fill0 ? 0x02 : 0) | (r.moveTo ? 0x01 : 0);
+            w.UB(0, 1);
+            w.UB(flags, 5);
+            if (r.moveTo) {
+                int bits = std::max(SignedBits(r.moveTo->first), SignedBits(r.moveTo->second));
+                w.UB(static_cast<std::uint32_t>(bits), 5);
+                w.SB(r.moveTo->first, bits);
+                w.SB(r.moveTo->second, bits);
+            }
+            if (r.fill0)
+                w.UB(*r.fill0, fillBits);
+            if (r.fill1)
+                w.UB(*r.fill1, fillBits);
+            if (r.line)
+                w.UB(*r.line, lineBits);
+            if (newStyles) {
+                w.Align();  // the style tables start on a byte
+                const Group& g = groups_[static_cast<std::size_t>(r.newGroup)];
+                AppendStyles(out, g);
+                bitsFor(g, fillBits, lineBits);
+                out.push_back(static_cast<std::uint8_t>(fillBits << 4 | lineBits));
+            }
+        } else if (r.kind == Record::kLine) {
+            int bits = std::max({SignedBits(r.dx), SignedBits(r.dy), 2});
+            w.UB(1, 1);
+            w.UB(1, 1);
+            w.UB(static_cast<std::uint32_t>(bits - 2), 4);
+            w.UB(1, 1);  // general line
+            w.SB(r.dx, bits);
+            w.SB(r.dy, bits);
+        } else {
+            int bits = std::max({SignedBits(r.dx), SignedBits(r.dy), SignedBits(r.adx), SignedBits(r.ady), 2});
+            w.UB(1, 1);
+            w.UB(0, 1);
+            w.UB(static_cast<std::uint32_t>(bits - 2), 4);
+            w.SB(r.dx, bits);
+            w.SB(r.dy, bits);
+            w.SB(r.adx, bits);
+            w.SB(r.ady, bits);
+        }
+    }
+    w.UB(0, 6);  // end of shape
+}
 
+Bytes ShapeBuilder::Body(std::uint16_t id) const
+{
     Bytes out;
     AppendU16LE(out, id);
     WriteRect(out, bounds_);
@@ -556,59 +635,16 @@ Bytes ShapeBuilder::Body(std::uint16_t id) const
         WriteRect(out, bounds_);
         out.push_back(0);
     }
-    styles(out, groups_[0]);
-    int fillBits, lineBits;
-    bitsFor(groups_[0], fillBits, lineBits);
-    out.push_back(static_cast<std::uint8_t>(fillBits << 4 | lineBits));
-    {
-        BitWriter w(out);
-        for (const Record& r : records_) {
-            if (r.kind == Record::kStyle) {
-                bool newStyles = r.newGroup >= 0;
-                std::uint32_t flags = (newStyles ? 0x10 : 0) | (r.line ? 0x08 : 0) | (r.fill1 ? 0x04 : 0) |
-                                      (r.fill0 ? 0x02 : 0) | (r.moveTo ? 0x01 : 0);
-                w.UB(0, 1);
-                w.UB(flags, 5);
-                if (r.moveTo) {
-                    int bits = std::max(SignedBits(r.moveTo->first), SignedBits(r.moveTo->second));
-                    w.UB(static_cast<std::uint32_t>(bits), 5);
-                    w.SB(r.moveTo->first, bits);
-                    w.SB(r.moveTo->second, bits);
-                }
-                if (r.fill0)
-                    w.UB(*r.fill0, fillBits);
-                if (r.fill1)
-                    w.UB(*r.fill1, fillBits);
-                if (r.line)
-                    w.UB(*r.line, lineBits);
-                if (newStyles) {
-                    w.Align();  // the style tables start on a byte
-                    const Group& g = groups_[static_cast<std::size_t>(r.newGroup)];
-                    styles(out, g);
-                    bitsFor(g, fillBits, lineBits);
-                    out.push_back(static_cast<std::uint8_t>(fillBits << 4 | lineBits));
-                }
-            } else if (r.kind == Record::kLine) {
-                int bits = std::max({SignedBits(r.dx), SignedBits(r.dy), 2});
-                w.UB(1, 1);
-                w.UB(1, 1);
-                w.UB(static_cast<std::uint32_t>(bits - 2), 4);
-                w.UB(1, 1);  // general line
-                w.SB(r.dx, bits);
-                w.SB(r.dy, bits);
-            } else {
-                int bits = std::max({SignedBits(r.dx), SignedBits(r.dy), SignedBits(r.adx), SignedBits(r.ady), 2});
-                w.UB(1, 1);
-                w.UB(0, 1);
-                w.UB(static_cast<std::uint32_t>(bits - 2), 4);
-                w.SB(r.dx, bits);
-                w.SB(r.dy, bits);
-                w.SB(r.adx, bits);
-                w.SB(r.ady, bits);
-            }
-        }
-        w.UB(0, 6);  // end of shape
-    }
+    AppendStyles(out, groups_[0]);
+    AppendRecords(out, UnsignedBits(static_cast<std::uint32_t>(groups_[0].fills.size())),
+                  UnsignedBits(static_cast<std::uint32_t>(groups_[0].lines.size())));
+    return out;
+}
+
+Bytes ShapeBuilder::GlyphRecords() const
+{
+    Bytes out;
+    AppendRecords(out, 1, 0);
     return out;
 }
 
@@ -754,10 +790,187 @@ SwfWriter& SwfWriter::InitActions(std::uint16_t spriteId, const Bytes& block)
     return *this;
 }
 
+std::uint16_t SwfWriter::DefineBitsLossless(int version, std::uint8_t format, int width, int height,
+                                            const Bytes& data, int colors)
+{
+    std::uint16_t id = nextId_++;
+    Bytes body;
+    AppendU16LE(body, id);
+    body.push_back(format);
+    AppendU16LE(body, static_cast<std::uint16_t>(width));
+    AppendU16LE(body, static_cast<std::uint16_t>(height));
+    if (format == 3)
+        body.push_back(static_cast<std::uint8_t>(colors - 1));
+    Bytes packed = Deflate(data);
+    body.insert(body.end(), packed.begin(), packed.end());
+    Tag(version == 1 ? kTagDefineBitsLossless : kTagDefineBitsLossless2, body);
+    return id;
+}
+
+SwfWriter& SwfWriter::JpegTables(const Bytes& tables)
+{
+    Tag(kTagJpegTables, tables);
+    return *this;
+}
+
+std::uint16_t SwfWriter::DefineBits(const Bytes& image)
+{
+    std::uint16_t id = nextId_++;
+    Bytes body;
+    AppendU16LE(body, id);
+    body.insert(body.end(), image.begin(), image.end());
+    Tag(kTagDefineBits, body);
+    return id;
+}
+
+std::uint16_t SwfWriter::DefineBitsJpeg2(const Bytes& image)
+{
+    std::uint16_t id = nextId_++;
+    Bytes body;
+    AppendU16LE(body, id);
+    body.insert(body.end(), image.begin(), image.end());
+    Tag(kTagDefineBitsJpeg2, body);
+    return id;
+}
+
+std::uint16_t SwfWriter::DefineBitsJpeg3(const Bytes& image, const Bytes& alpha)
+{
+    std::uint16_t id = nextId_++;
+    Bytes body;
+    AppendU16LE(body, id);
+    AppendU32LE(body, static_cast<std::uint32_t>(image.size()));
+    body.insert(body.end(), image.begin(), image.end());
+    Bytes packed = Deflate(alpha);
+    body.insert(body.end(), packed.begin(), packed.end());
+    Tag(kTagDefineBitsJpeg3, body);
+    return id;
+}
+
+std::uint16_t SwfWriter::DefineFont(const std::string& name, const std::vector<ShapeBuilder>& glyphs,
+                                    const std::vector<std::uint16_t>& codes, int version)
+{
+    std::uint16_t id = nextId_++;
+    std::vector<Bytes> shapes;
+    std::size_t total = 0;
+    for (const ShapeBuilder& glyph : glyphs) {
+        shapes.push_back(glyph.GlyphRecords());
+        total += shapes.back().size();
+    }
+    const bool wide = (glyphs.size() + 1) * 2 + total > 0xFFFF;
+    Bytes body;
+    AppendU16LE(body, id);
+    body.push_back(wide ? 0x0C : 0x04);  // wide codes; wide offsets when needed
+    body.push_back(0);                   // language
+    body.push_back(static_cast<std::uint8_t>(name.size()));
+    body.insert(body.end(), name.begin(), name.end());
+    AppendU16LE(body, static_cast<std::uint16_t>(glyphs.size()));
+    const std::size_t entry = wide ? 4 : 2;
+    std::size_t offset = (glyphs.size() + 1) * entry;
+    auto append = [&](std::size_t v) {
+        if (wide)
+            AppendU32LE(body, static_cast<std::uint32_t>(v));
+        else
+            AppendU16LE(body, static_cast<std::uint16_t>(v));
+    };
+    for (const Bytes& shape : shapes) {
+        append(offset);
+        offset += shape.size();
+    }
+    append(offset);  // the code table
+    for (const Bytes& shape : shapes)
+        body.insert(body.end(), shape.begin(), shape.end());
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        AppendU16LE(body, i < codes.size() ? codes[i] : 0);
+    Tag(version == 3 ? kTagDefineFont3 : kTagDefineFont2, body);
+    return id;
+}
+
+std::uint16_t SwfWriter::DefineText(const Rect& bounds, const Matrix& matrix,
+                                    const std::vector<WriterTextRecord>& records, int version)
+{
+    std::uint16_t id = nextId_++;
+    int glyphBits = 1, advanceBits = 1;
+    for (const WriterTextRecord& r : records)
+        for (auto [index, advance] : r.glyphs) {
+            glyphBits = std::max(glyphBits, UnsignedBits(index));
+            advanceBits = std::max(advanceBits, SignedBits(advance));
+        }
+    Bytes body;
+    AppendU16LE(body, id);
+    WriteRect(body, bounds);
+    WriteMatrix(body, matrix);
+    body.push_back(static_cast<std::uint8_t>(glyphBits));
+    body.push_back(static_cast<std::uint8_t>(advanceBits));
+    for (const WriterTextRecord& r : records) {
+        body.push_back(static_cast<std::uint8_t>(0x80 | (r.font ? 0x08 : 0) | (r.color ? 0x04 : 0) |
+                                                 (r.y ? 0x02 : 0) | (r.x ? 0x01 : 0)));
+        if (r.font)
+            AppendU16LE(body, *r.font);
+        if (r.color) {
+            body.insert(body.end(), {r.color->r, r.color->g, r.color->b});
+            if (version >= 2)
+                body.push_back(r.color->a);
+        }
+        if (r.x)
+            AppendU16LE(body, static_cast<std::uint16_t>(*r.x));
+        if (r.y)
+            AppendU16LE(body, static_cast<std::uint16_t>(*r.y));
+        if (r.font)
+            AppendU16LE(body, r.height);
+        body.push_back(static_cast<std::uint8_t>(r.glyphs.size()));
+        BitWriter w(body);
+        for (auto [index, advance] : r.glyphs) {
+            w.UB(index, glyphBits);
+            w.SB(advance, advanceBits);
+        }
+    }
+    body.push_back(0);  // end of the records
+    Tag(version == 1 ? kTagDefineText : kTagDefineText2, body);
+    return id;
+}
+
+std::uint16_t SwfWriter::DefineEditText(const WriterEditText& field)
+{
+    std::uint16_t id = nextId_++;
+    Bytes body;
+    AppendU16LE(body, id);
+    WriteRect(body, field.bounds);
+    body.push_back(static_cast<std::uint8_t>((field.text ? 0x80 : 0) | (field.wordWrap ? 0x40 : 0) |
+                                             (field.multiline ? 0x20 : 0) | 0x08 | (field.color ? 0x04 : 0) |
+                                             (field.font ? 0x01 : 0)));
+    body.push_back(static_cast<std::uint8_t>((field.align ? 0x20 : 0) | (field.html ? 0x02 : 0)));
+    if (field.font) {
+        AppendU16LE(body, *field.font);
+        AppendU16LE(body, field.height);
+    }
+    if (field.color)
+        body.insert(body.end(), {field.color->r, field.color->g, field.color->b, field.color->a});
+    if (field.align) {
+        body.push_back(*field.align);
+        for (int i = 0; i < 4; ++i)
+            AppendU16LE(body, 0);  // margins, indent, leading
+    }
+    AppendString(body, field.variable);
+    if (field.text)
+        AppendString(body, *field.text);
+    Tag(kTagDefineEditText, body);
+    return id;
+}
+
 SwfWriter& SwfWriter::DeclareFrameCount(std::uint16_t count)
 {
     declaredFrames_ = count;
     return *this;
+}
+
+Bytes Deflate(const Bytes& bytes)
+{
+    uLongf packedSize = compressBound(static_cast<uLong>(bytes.size()));
+    Bytes packed(packedSize);
+    if (compress(packed.data(), &packedSize, bytes.data(), static_cast<uLong>(bytes.size())) != Z_OK)
+        throw std::runtime_error("zlib compress failed");
+    packed.resize(packedSize);
+    return packed;
 }
 
 Bytes SwfWriter::Finish(bool compressed) const

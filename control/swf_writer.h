@@ -87,6 +87,8 @@ public:
     std::uint32_t RadialGradient(const Matrix& matrix, const std::vector<WriterGradientStop>& stops);
     // A radial gradient whose centre colour sits at focalPoint (-1..1) along x.
     std::uint32_t FocalGradient(const Matrix& matrix, const std::vector<WriterGradientStop>& stops, double focalPoint);
+    // A bitmap fill: the matrix maps the bitmap's pixels to shape twips.
+    std::uint32_t BitmapFill(std::uint16_t bitmapId, const Matrix& matrix, bool repeat, bool smooth);
     std::uint32_t LineStyle(std::uint16_t width, Color color);
     // Starts a new group of styles (DefineShape2 and later); styles chosen after
     // it number from 1 in the new group.
@@ -98,10 +100,14 @@ public:
     ShapeBuilder& CurveTo(std::int32_t cx, std::int32_t cy, std::int32_t x, std::int32_t y);
     // A closed rectangle filled with fill 1 of the current group.
     ShapeBuilder& Rectangle(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+    // A closed circle (twips) in the current styles, from eight quadratic arcs.
+    ShapeBuilder& Circle(std::int32_t cx, std::int32_t cy, std::int32_t radius);
 
     int Version() const { return version_; }
     std::uint16_t TagCode() const;
     Bytes Body(std::uint16_t id) const;
+    // The outline as a font's glyph: records only, filled with fill 1.
+    Bytes GlyphRecords() const;
 
 private:
     struct Fill {
@@ -110,6 +116,7 @@ private:
         Matrix matrix;
         std::vector<WriterGradientStop> stops;
         double focalPoint = 0;
+        std::uint16_t bitmapId = 0;
     };
     struct Line {
         std::uint16_t width = 0;
@@ -128,6 +135,8 @@ private:
     };
 
     void Extend(std::int32_t x, std::int32_t y);
+    void AppendStyles(Bytes& out, const Group& group) const;
+    void AppendRecords(Bytes& out, int fillBits, int lineBits) const;
 
     int version_;
     std::vector<Group> groups_;
@@ -167,6 +176,28 @@ protected:
     int frames_ = 0;
 };
 
+// One record of a static text: what it changes, then its glyphs as (index, advance).
+struct WriterTextRecord {
+    std::optional<std::uint16_t> font;  // with its height
+    std::uint16_t height = 0;           // twips
+    std::optional<Color> color;
+    std::optional<std::int16_t> x, y;   // twips
+    std::vector<std::pair<std::uint32_t, std::int32_t>> glyphs;
+};
+
+struct WriterEditText {
+    Rect bounds;                        // twips
+    std::optional<std::uint16_t> font;  // with its height
+    std::uint16_t height = 240;
+    std::optional<Color> color;
+    std::optional<std::uint8_t> align;  // with the other layout fields at 0
+    bool wordWrap = false;
+    bool multiline = false;
+    bool html = false;
+    std::string variable;
+    std::optional<std::string> text;
+};
+
 class SwfWriter : public TimelineBuilder {
 public:
     SwfWriter(int widthPixels, int heightPixels, double framesPerSecond, std::uint8_t version = 6);
@@ -178,6 +209,23 @@ public:
     std::uint16_t DefineRectangle(int x, int y, int width, int height, Color color);
     std::uint16_t DefineSprite(const TimelineBuilder& timeline);
     SwfWriter& InitActions(std::uint16_t spriteId, const Bytes& block);
+
+    // DefineBitsLossless (version 1) or DefineBitsLossless2 (2) of the given
+    // format; `data` is the colour table and the padded rows, compressed here.
+    std::uint16_t DefineBitsLossless(int version, std::uint8_t format, int width, int height, const Bytes& data,
+                                     int colors = 0);
+    SwfWriter& JpegTables(const Bytes& tables);
+    std::uint16_t DefineBits(const Bytes& image);       // tables from JpegTables
+    std::uint16_t DefineBitsJpeg2(const Bytes& image);  // JPEG, PNG or GIF
+    // An image with one alpha byte per pixel, compressed here.
+    std::uint16_t DefineBitsJpeg3(const Bytes& image, const Bytes& alpha);
+    // DefineFont2 (version 2) or DefineFont3 (3), one code per glyph.
+    std::uint16_t DefineFont(const std::string& name, const std::vector<ShapeBuilder>& glyphs,
+                             const std::vector<std::uint16_t>& codes, int version = 2);
+    // DefineText (version 1) or DefineText2 (2).
+    std::uint16_t DefineText(const Rect& bounds, const Matrix& matrix, const std::vector<WriterTextRecord>& records,
+                             int version = 2);
+    std::uint16_t DefineEditText(const WriterEditText& field);
     // The header's frame count; by default the number of shown frames.
     SwfWriter& DeclareFrameCount(std::uint16_t count);
 
@@ -190,6 +238,9 @@ private:
     std::uint16_t nextId_ = 1;
     std::optional<std::uint16_t> declaredFrames_;
 };
+
+// The bytes compressed as a zlib stream.
+Bytes Deflate(const Bytes& bytes);
 
 // The tag header and body as the format stores them (long form when needed).
 void AppendTag(Bytes& out, std::uint16_t code, const Bytes& body, bool forceLong = false);

@@ -31,6 +31,12 @@ protected:
     virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     void EndDialog(INT_PTR result) { ::EndDialog(hwnd_, result); }
+
+    // For dialog procedures of other kinds (property pages): attaches the
+    // object at WM_INITDIALOG and runs OnInitDialog; Route passes every later
+    // message to the attached object.
+    INT_PTR Attach(HWND hwnd);
+    static INT_PTR Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
 
     std::string ItemText(int id) const;

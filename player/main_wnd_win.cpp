@@ -9,7 +9,7 @@
 #include "script/vm/error.h"
 #include "script/vm/value.h"
 #include "shell/mav_exception.h"
-#include "shell/packaged_control_win.h"
+#include "shell/private_player_win.h"
 #include "shell/resources_win.h"
 #include "shell/scr_app_win.h"
 
@@ -111,19 +111,20 @@ bool CMainWnd::RunInitialize()
 bool CMainWnd::CreateControl()
 {
     HRESULT error = S_OK;
-    // The registered control first, then the one the screensaver carries.
-    if (host_.CreateWithControl(Handle(), L"", &error)) {
-        TestLog("control: registered");
-    } else {
-        std::filesystem::path file = ExtractPackagedControl();
-        if (file.empty() || !host_.CreateWithControl(Handle(), file.wstring(), &error)) {
-            char text[64];
-            std::snprintf(text, sizeof text, "control: none (%s, 0x%08lX)", file.empty() ? "not packaged" : "refused",
-                          static_cast<unsigned long>(error));
-            TestLog(text);
-            return false;
+    bool created = false;
+    for (const std::wstring& file : MovieControlSources()) {
+        if (host_.CreateWithControl(Handle(), file, &error)) {
+            TestLog("control: " + (file.empty() ? std::string("registered")
+                                                : Ansi(std::filesystem::path(file).filename().wstring())));
+            created = true;
+            break;
         }
-        TestLog("control: " + Ansi(file.filename().wstring()));
+    }
+    if (!created) {
+        char text[48];
+        std::snprintf(text, sizeof text, "control: none (0x%08lX)", static_cast<unsigned long>(error));
+        TestLog(text);
+        return false;
     }
     host_.SetAppData(data_);
     host_.AdviseEvents(nullptr, [this](DISPID id, const DISPPARAMS& params) { OnFsCommand(id, params); }, &error);

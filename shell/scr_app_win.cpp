@@ -7,11 +7,15 @@
 #include "script/vm/conversions.h"
 #include "script/vm/engine.h"
 #include "base/file_system.h"
+#include "config/config_dialog_win.h"
+#include "config/help_win.h"
 #include "player/cd_autorun.h"
 #include "player/machine_settings_win.h"
 #include "player/main_wnd_win.h"
+#include "shell/default_saver_win.h"
 #include "shell/mav_exception.h"
-#include "shell/packaged_control_win.h"
+#include "shell/preview_wnd_win.h"
+#include "shell/private_player_win.h"
 #include "shell/profile_option_store_win.h"
 #include "shell/report_error.h"
 #include "shell/resources_win.h"
@@ -200,9 +204,10 @@ bool CScrApp::InitInstance()
     }
     if (command_.mode == ScrMode::kSetDefault) {
         setDefault_ = true;
+        bool named = SetAsDefaultScreensaver(ExecutablePath());
+        TestLog(std::string("set default: ") + (named ? "done" : "failed"));
         return true;
     }
-    ole_.emplace();
     if (!ApplyIdentity())
         return false;
     RestoreLeftovers();
@@ -222,10 +227,22 @@ bool CScrApp::InitInstance()
         LoadMoviesStep();
     appData_ = AppData{&movies_, &settings_};
 
-    if (command_.mode == ScrMode::kFullScreen)
+    if (command_.mode == ScrMode::kFullScreen) {
+        ole_.emplace();
         return StartPlayer();
-    // The settings dialog and the preview open here; until they exist these
-    // modes end after the shared steps.
+    }
+    if (command_.mode == ScrMode::kPreview) {
+        ole_.emplace();
+        return StartPreview();
+    }
+    if (command_.mode == ScrMode::kSettings) {
+        // The sheet runs its own loop; the program ends with it. The About page
+        // may play the first movie in our control.
+        ole_.emplace();
+        ProfileOptionStore store(UserProfile());
+        RunConfigurationDialog(appData_, store);
+        return false;
+    }
     return true;
 }
 
@@ -276,6 +293,22 @@ bool CScrApp::StartPlayer()
     return true;
 }
 
+bool CScrApp::StartPreview()
+{
+    HWND parent = command_.previewParent ? reinterpret_cast<HWND>(*command_.previewParent) : nullptr;
+    // Without a window to draw in there is nothing to do: a quiet end.
+    if (!parent || !IsWindow(parent)) {
+        TestLog("preview: no parent window");
+        return false;
+    }
+    CPreviewWnd* preview = CPreviewWnd::Create(appData_, parent);
+    if (!preview)
+        return false;
+    // The preview ends with its parent: the end of the main window ends the run.
+    SetMainWindow(preview->Handle());
+    return true;
+}
+
 bool CScrApp::PreTranslateMessage(MSG* msg)
 {
     if (!accelerators_ || msg->message < 0x100 || msg->message > 0x109)
@@ -308,9 +341,10 @@ int CScrApp::ExitInstance()
             MixerSpeakerMute mixer;
             RestoreSpeakerMute(mixer, speakerMute_, store);
         }
-        UnloadPackagedControl();
+        UnloadHtmlHelp();
+        ole_.reset();
+        UnloadPrivatePlayer();
         DeleteWorkingFolder();
     }
-    ole_.reset();
     return CWinApp::ExitInstance();
 }

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "framework/app_win.h"
-#include "framework/com_win.h"
 #include "player/speaker_mute.h"
 #include "shell/app_data.h"
 #include "shell/command_line.h"
+#include "framework/com_win.h"
 
 #include <optional>
 #include <string>
@@ -39,6 +39,9 @@ private:
     // The full-screen steps: the player window, the machine settings it
     // switches, the Initialize script, the movie.
     bool StartPlayer();
+    // The preview inside the window named on the command line; false (a quiet
+    // end) when there is no such window.
+    bool StartPreview();
 
     std::vector<std::string> args_;
     ScrCommand command_;
@@ -52,8 +55,8 @@ private:
     bool cdAutorunSwitched_ = false;
     int savedCdAutorun_ = 1;
     SpeakerMuteState speakerMute_;
-    // OLE for the modes that open windows: the player creates a registered
-    // control through COM and hosts it in place. Released last at exit.
+    // OLE for the modes that host the movie control, from their start to
+    // their end.
     std::optional<OleScope> ole_;
 };
 

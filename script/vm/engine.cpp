@@ -172,14 +172,8 @@ RunOutcome RunCompiledFile(Engine* engine, const std::string& path)
 
 RunOutcome RunCompiledMemory(Engine* engine, const std::uint8_t* data, std::size_t length)
 {
-    Context* ctx = engine->ctx.get();
-    BeginRun(ctx);
-    std::unique_ptr<Module> module = ReadModuleFromMemory({data, length});
-    if (!module) {
-        SetMessage(ctx, "not a compiled module");
-        return RunOutcome::kNotRun;
-    }
-    return Load(ctx, *module);
+    ModuleBase firstRun;
+    return RunCompiledMemory(engine, data, length, firstRun);
 }
 
 RunOutcome RunCompiledMemory(Engine* engine, const std::uint8_t* data, std::size_t length, ModuleBase& base)

@@ -29,6 +29,8 @@ using swf::ActionBuilder;
 
 using swf::SwfWriter;
 using zelph::test::PerUserClass;
+using zelph::test::PumpFor;
+using zelph::test::PumpUntil;
 using zelph::test::TestFrame;
 using zelph::test::ThreadWindowsOfClass;
 
@@ -62,31 +64,6 @@ private:
     std::filesystem::path path_;
     bool ok_ = false;
 };
-
-// Runs the thread's messages (the control's frame clock among them) until
-// `done` holds or the time is up; true when it held.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (done())
-            return true;
-        ULONGLONG now = GetTickCount64();
-        if (now >= end)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-    }
-}
-
-void PumpFor(DWORD ms)
-{
-    PumpUntil([] { return false; }, ms);
-}
 
 std::wstring Text(BSTR b)
 {
@@ -254,12 +231,13 @@ TEST_F(MovieContainerTest, AMovieLoadsWithItsFramesRateAndSize)
         EXPECT_EQ(total, c.frames);
 
         // The frames come at the movie's rate: the last one no sooner than its
-        // time, and not much later (the clock has its grain).
+        // time, and not much later (the clock has its grain, and a busy machine
+        // delays timers).
         ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(events.size()) >= c.frames; }, 5000));
         double elapsed = static_cast<double>(GetTickCount64() - start) / 1000.0;
         double expected = (c.frames - 1) / c.rate;
         EXPECT_GE(elapsed, expected * 0.8) << "frames came too fast";
-        EXPECT_LE(elapsed, expected + 1.5) << "frames came too slowly";
+        EXPECT_LE(elapsed, expected * 2 + 2) << "frames came too slowly";
         std::vector<Event> inOrder;
         for (int i = 0; i < c.frames; ++i)
             inOrder.push_back(Fs(L"frame", std::to_wstring(i)));

@@ -6,6 +6,7 @@
 #include "framework/ax/ax_host_win.h"
 #include "framework/com_win.h"
 #include "tests/support/picture_win.h"
+#include "tests/support/test_windows_win.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace swf;
 using zelph::test::Picture;
+using zelph::test::PumpFor;
+using zelph::test::PumpUntil;
 
 constexpr int kClientWidth = 400, kClientHeight = 300;
 constexpr std::uint32_t kBackground = 0x204060, kRed = 0xFF0000;
@@ -50,14 +53,8 @@ protected:
         Bytes movie = TestMovie();
         std::ofstream(moviePath, std::ios::binary).write(reinterpret_cast<const char*>(movie.data()), movie.size());
 
-        ASSERT_TRUE(CWindow::RegisterClass(L"ZelphMovieScreenTest", 0, nullptr,
-                                           static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
         ASSERT_TRUE(AxHost::RegisterClass());
-        ASSERT_TRUE(frame.Create(L"ZelphMovieScreenTest", WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"", WS_POPUP, 0, 0,
-                                 kClientWidth, kClientHeight, nullptr, nullptr));
-        // Shown without activation: Wine then leaves it to no window manager, and
-        // its end costs no wait for one.
-        ShowWindow(frame.Handle(), SW_SHOWNA);
+        ASSERT_TRUE(frame.Create(kClientWidth, kClientHeight));
         ASSERT_TRUE(host.Create(AxHost::kClassName, 0, L"", WS_CHILD | WS_VISIBLE, 0, 0, kClientWidth,
                                 kClientHeight, frame.Handle(), reinterpret_cast<HMENU>(1000)));
         HRESULT hr = S_OK;
@@ -86,18 +83,16 @@ protected:
         fs::remove(moviePath, ignored);
     }
 
-    // Runs the thread's messages for a while, as a program's loop would.
-    static void Pump(DWORD milliseconds)
+    // What the screen shows of the host once the control has painted, kept
+    // as movie-control-NAME.bmp.
+    void Capture(Picture& screen, const std::string& name)
     {
-        DWORD start = GetTickCount();
-        MSG msg;
-        do {
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            Sleep(5);
-        } while (GetTickCount() - start < milliseconds);
+        UpdateWindow(host.ControlWindow());
+        PumpFor(100);
+        RECT area{0, 0, kClientWidth, kClientHeight};
+        MapWindowPoints(host.Handle(), nullptr, reinterpret_cast<POINT*>(&area), 2);
+        zelph::test::CaptureScreen(area, screen);
+        screen.Save(fs::path(ZELPH_SCREENSHOTS) / ("movie-control-" + name + ".bmp"));
     }
 
     void Load()
@@ -111,7 +106,7 @@ protected:
     };
 
     OleScope ole;
-    CWindow frame;
+    zelph::test::TestFrame frame;
     AxHost host;
     ComPtr<IMovieControl> control;
     std::vector<Event> events;
@@ -122,8 +117,7 @@ TEST_F(MovieOnScreen, FsCommandsArriveInFrameOrderAtTheMoviesPace)
 {
     Load();
     DWORD start = GetTickCount();
-    for (int i = 0; i < 300 && events.size() < 10; ++i)
-        Pump(10);
+    PumpUntil([&] { return events.size() >= 10; }, 3000);
     ASSERT_EQ(events.size(), 10u);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(events[i].command, L"frame");
@@ -145,14 +139,13 @@ TEST_F(MovieOnScreen, FsCommandsArriveInFrameOrderAtTheMoviesPace)
     events.clear();
     control->GotoFrame(2);
     control->Stop();
-    Pump(200);
+    PumpFor(200);
     control->CurrentFrame(&frame);
     EXPECT_EQ(frame, 2);
     ASSERT_EQ(events.size(), 1u);  // the jump ran frame 3's actions, once
     EXPECT_EQ(events[0].argument, L"3");
     control->Play();
-    for (int i = 0; i < 100 && events.size() < 8; ++i)
-        Pump(10);
+    PumpUntil([&] { return events.size() >= 8; }, 1000);
     EXPECT_EQ(events.size(), 8u);
     EXPECT_EQ(events.back().argument, L"10");
 }
@@ -183,13 +176,8 @@ TEST_F(MovieOnScreen, EachScaleModePlacesTheMovieWhereAPersonExpectsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(control->put_ScaleMode(c.mode), S_OK);
-        UpdateWindow(host.ControlWindow());
-        Pump(100);
         Picture screen(kClientWidth, kClientHeight);
-        RECT area{0, 0, kClientWidth, kClientHeight};
-        MapWindowPoints(host.Handle(), nullptr, reinterpret_cast<POINT*>(&area), 2);
-        zelph::test::CaptureScreen(area, screen);
-        screen.Save(fs::path(ZELPH_SCREENSHOTS) / ("movie-control-" + std::string(c.name) + ".bmp"));
+        Capture(screen, c.name);
         for (const Probe& p : c.probes) {
             std::uint32_t got = screen.At(p.x, p.y);
             char text[64];
@@ -204,13 +192,8 @@ TEST_F(MovieOnScreen, TheContainersBackgroundColourReplacesTheMovies)
     Load();
     control->Stop();
     ASSERT_EQ(control->put_BackgroundColor(0x00FF00), S_OK);
-    UpdateWindow(host.ControlWindow());
-    Pump(100);
     Picture screen(kClientWidth, kClientHeight);
-    RECT area{0, 0, kClientWidth, kClientHeight};
-    MapWindowPoints(host.Handle(), nullptr, reinterpret_cast<POINT*>(&area), 2);
-    zelph::test::CaptureScreen(area, screen);
-    screen.Save(fs::path(ZELPH_SCREENSHOTS) / "movie-control-background.bmp");
+    Capture(screen, "background");
     EXPECT_TRUE(zelph::test::NearColor(screen.At(300, 130), 0x00FF00));
     EXPECT_TRUE(zelph::test::NearColor(screen.At(100, 130), kRed));
 }

@@ -51,7 +51,8 @@ inline std::string Describe(const DisplaySnapshot& snapshot)
 {
     std::string out;
     for (const DrawItem& item : snapshot.items)
-        out += (out.empty() ? "" : " ") + std::to_string(item.depth) + ":" + std::to_string(item.shape->id);
+        out += (out.empty() ? "" : " ") + std::to_string(item.depth) + ":" +
+               std::to_string(item.shape ? item.shape->id : item.field->id);
     return out;
 }
 

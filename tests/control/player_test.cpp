@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 namespace swf {
 namespace {
@@ -233,7 +232,9 @@ TEST(Player, SnapshotComposesTransforms)
     EXPECT_EQ(f.player.Snapshot().items.size(), 2u);
 }
 
-// Movies built to exhaust the player load and play in bounded time.
+// Movies built to exhaust the player load and play a few ticks. Each would run
+// for hours without the player's budgets: CTest's time limit is the check, not
+// a clock here (the sanitizer builds are many times slower).
 TEST(Player, HostileMoviesStayBounded)
 {
     struct Case {
@@ -306,15 +307,13 @@ TEST(Player, HostileMoviesStayBounded)
          }},
     };
     for (const Case& c : cases) {
-        auto start = std::chrono::steady_clock::now();
+        SCOPED_TRACE(c.what);
         PlayerFixture f;
         f.Load(c.make());
         for (int i = 0; i < 3; ++i) {
             f.player.Advance();
-            f.player.Snapshot();
+            EXPECT_LE(f.player.Snapshot().items.size(), kMaxDrawItems);
         }
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 20.0) << c.what;
     }
 }
 

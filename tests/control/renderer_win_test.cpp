@@ -3,11 +3,15 @@
 #include "control/player.h"
 #include "control/stage_view.h"
 #include "control/swf_writer.h"
+#include "framework/com_win.h"
 #include "framework/gdi_win.h"
 #include "tests/control/player_fixture.h"
+#include "tests/support/picture_win.h"
 
 #include <gtest/gtest.h>
+#include <wincodec.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,66 +38,19 @@ private:
 };
 const auto* const kGdiplus = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
 
-// A device context drawing into pixels the test can read: a top-down 32-bit
-// DIB section, like a window's client area.
-class Target {
+// A device context drawing into pixels the test can read (a top-down 32-bit
+// DIB section, like a window's client area), in the movie's colours, kept as
+// render-NAME.bmp.
+class Target : public zelph::test::Picture {
 public:
-    Target(int width, int height) : width_(width), height_(height)
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        bits_ = static_cast<const std::uint32_t*>(bits);
-        dc_.Reset(CreateCompatibleDC(nullptr));
-        old_ = SelectObject(dc_.Get(), bitmap_.Get());
-    }
-    ~Target() { SelectObject(dc_.Get(), old_); }
+    using Picture::Picture;
 
-    HDC Dc() const { return dc_.Get(); }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
     Color At(int x, int y) const
     {
-        GdiFlush();
-        std::uint32_t p = bits_[static_cast<std::size_t>(y) * width_ + x];
+        std::uint32_t p = Picture::At(x, y);
         return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
     }
-
-    // Kept as a picture of the run, to be looked at.
-    void Save(const std::string& name) const
-    {
-        GdiFlush();
-        fs::create_directories(ZELPH_SCREENSHOTS);
-        BITMAPINFOHEADER info{};
-        info.biSize = sizeof info;
-        info.biWidth = width_;
-        info.biHeight = -height_;
-        info.biPlanes = 1;
-        info.biBitCount = 32;
-        info.biCompression = BI_RGB;
-        const DWORD bytes = static_cast<DWORD>(width_) * height_ * 4;
-        BITMAPFILEHEADER header{};
-        header.bfType = 0x4D42;
-        header.bfOffBits = sizeof header + sizeof info;
-        header.bfSize = header.bfOffBits + bytes;
-        std::ofstream out(fs::path(ZELPH_SCREENSHOTS) / ("render-" + name + ".bmp"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(reinterpret_cast<const char*>(&info), sizeof info);
-        out.write(reinterpret_cast<const char*>(bits_), bytes);
-    }
-
-private:
-    int width_, height_;
-    ::Bitmap bitmap_;
-    MemoryDc dc_;
-    HGDIOBJ old_ = nullptr;
-    const std::uint32_t* bits_ = nullptr;
+    void Save(const std::string& name) const { Picture::Save(fs::path(ZELPH_SCREENSHOTS) / ("render-" + name + ".bmp")); }
 };
 
 // A movie loaded into a player, painted into a target through a stage view.
@@ -403,6 +360,267 @@ TEST(Renderer, ClientOffsetResizeAndReset)
     scene.view.SetFrame(scene.f.player.FrameRect());
     scene.Paint(wide);
     ExpectPixels(wide, {{75, 25, kWhite}, {125, 75, kBlue}}, "after reset");
+}
+
+// --- Bitmaps and text ---
+
+// Bitmap pixels to shape twips: each bitmap pixel `pixels` screen pixels wide.
+Matrix BitmapScale(double pixels)
+{
+    return {pixels * kTwipsPerPixel, 0, 0, pixels * kTwipsPerPixel, 0, 0};
+}
+
+std::uint16_t BitmapRectangle(SwfWriter& w, std::uint16_t bitmap, bool repeat, bool smooth, int size,
+                              double scale)
+{
+    ShapeBuilder b;
+    b.BitmapFill(bitmap, BitmapScale(scale), repeat, smooth);
+    b.Rectangle(0, 0, size * kTwipsPerPixel, size * kTwipsPerPixel);
+    return w.DefineShape(b);
+}
+
+// A 2x2 lossless bitmap (red, green / blue, white) ten pixels a texel: clipped
+// it covers 20x20 pixels and nothing past them, repeating it tiles its
+// rectangle; half-transparent texels blend, a colour transform recolours.
+TEST(Renderer, LosslessBitmapFills)
+{
+    SwfWriter w(200, 120, 10);
+    w.Background(kNavy);
+    const Bytes quad{0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 255, 255};  // 24-bit with reserved bytes
+    std::uint16_t opaque = w.DefineBitsLossless(1, 5, 2, 2, quad);
+    // Colour-mapped with alpha: half-transparent red, then opaque green; rows padded.
+    const Bytes mapped{128, 0, 0, 128, 0, 255, 0, 255, 0, 1, 0, 0};
+    std::uint16_t halfRed = w.DefineBitsLossless(2, 3, 2, 1, mapped, 2);
+    ColorTransform toGreen;
+    toGreen.mul[0] = 0;
+    toGreen.add[1] = 255;
+    w.Place(1, BitmapRectangle(w, opaque, false, false, 40, 10))
+        .Place(2, BitmapRectangle(w, opaque, true, false, 40, 10), At(100, 0))
+        .Place(3, BitmapRectangle(w, halfRed, false, false, 20, 10), At(0, 60))
+        .Place(4, BitmapRectangle(w, opaque, false, false, 20, 10), At(100, 60), "", toGreen)
+        .ShowFrame();
+    Scene scene(w.Finish());
+    Target target(200, 120);
+    scene.Paint(target, 0, false);
+    target.Save("bitmap-lossless");
+    ExpectPixels(target,
+                 {{5, 5, kRed}, {15, 5, kGreen}, {5, 15, kBlue}, {15, 15, kWhite},
+                  {30, 30, kNavy}, {30, 5, kNavy}, {5, 30, kNavy},  // clipped: nothing past the image
+                  {105, 5, kRed}, {125, 5, kRed}, {135, 35, kWhite}, {115, 25, kGreen},
+                  {5, 65, {128, 0, 64}, 3}, {15, 65, kGreen},  // half red over navy
+                  {105, 65, kGreen}, {115, 75, {0, 255, 255}}},
+                 "lossless bitmaps");
+}
+
+// An image encoded by the system's codecs, 32x16: the left half red, the
+// right half blue (so that no JPEG block holds both).
+Bytes EncodeImage(const GUID& container)
+{
+    ComScope com;
+    ComPtr<IWICImagingFactory> factory;
+    EXPECT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                              IID_IWICImagingFactory, factory.PutVoid()));
+    if (!factory)
+        return {};
+    ComPtr<IStream> stream;
+    EXPECT_HRESULT_SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()));
+    ComPtr<IWICBitmapEncoder> encoder;
+    ComPtr<IWICBitmapFrameEncode> frame;
+    ComPtr<IPropertyBag2> options;
+    if (FAILED(factory->CreateEncoder(container, nullptr, encoder.Put())) ||
+        FAILED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) ||
+        FAILED(encoder->CreateNewFrame(frame.Put(), options.Put())) || FAILED(frame->Initialize(options.Get()))) {
+        ADD_FAILURE() << "no encoder";
+        return {};
+    }
+    const UINT width = 32, height = 16;
+    std::vector<BYTE> pixels(width * height * 3);
+    for (UINT i = 0; i < width * height; ++i) {
+        const bool left = i % width < width / 2;
+        pixels[3 * i] = left ? 0 : 255;      // blue
+        pixels[3 * i + 2] = left ? 255 : 0;  // red
+    }
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    EXPECT_HRESULT_SUCCEEDED(frame->SetSize(width, height));
+    EXPECT_HRESULT_SUCCEEDED(frame->SetPixelFormat(&format));
+    EXPECT_TRUE(format == GUID_WICPixelFormat24bppBGR);
+    EXPECT_HRESULT_SUCCEEDED(frame->WritePixels(height, width * 3, static_cast<UINT>(pixels.size()), pixels.data()));
+    EXPECT_HRESULT_SUCCEEDED(frame->Commit());
+    EXPECT_HRESULT_SUCCEEDED(encoder->Commit());
+    HGLOBAL memory = nullptr;
+    EXPECT_HRESULT_SUCCEEDED(GetHGlobalFromStream(stream.Get(), &memory));
+    STATSTG stat{};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(memory));
+    Bytes out(bytes, bytes + stat.cbSize.QuadPart);
+    GlobalUnlock(memory);
+    return out;
+}
+
+// A JPEG split as DefineBits wants it: the quantisation and Huffman tables
+// in their own stream, the rest in the image's.
+std::pair<Bytes, Bytes> SplitJpegTables(const Bytes& jpeg)
+{
+    Bytes tables{0xFF, 0xD8}, image{0xFF, 0xD8};
+    std::size_t pos = 2;
+    while (pos + 4 <= jpeg.size() && jpeg[pos] == 0xFF && jpeg[pos + 1] != 0xDA) {
+        const std::size_t length = std::size_t(jpeg[pos + 2]) << 8 | jpeg[pos + 3];
+        Bytes& to = jpeg[pos + 1] == 0xDB || jpeg[pos + 1] == 0xC4 ? tables : image;
+        to.insert(to.end(), jpeg.begin() + pos, jpeg.begin() + pos + 2 + length);
+        pos += 2 + length;
+    }
+    tables.insert(tables.end(), {0xFF, 0xD9});
+    image.insert(image.end(), jpeg.begin() + pos, jpeg.end());
+    return {tables, image};
+}
+
+// Bitmaps the system decodes: a JPEG with the stray header some movies carry,
+// one split from its tables, one with an alpha plane (its right half clear),
+// and a PNG, each 32x16 drawn at 3 pixels a texel.
+TEST(Renderer, JpegAndPngBitmaps)
+{
+    const Bytes jpeg = EncodeImage(GUID_ContainerFormatJpeg);
+    const Bytes png = EncodeImage(GUID_ContainerFormatPng);
+    ASSERT_GT(jpeg.size(), 4u);
+    ASSERT_GT(png.size(), 8u);
+    SwfWriter w(200, 200, 10);
+    w.Background(kWhite);
+    Bytes stray{0xFF, 0xD9, 0xFF, 0xD8};
+    stray.insert(stray.end(), jpeg.begin(), jpeg.end());
+    auto [tables, image] = SplitJpegTables(jpeg);
+    Bytes alpha(32 * 16);
+    for (std::size_t i = 0; i < alpha.size(); ++i)
+        alpha[i] = i % 32 < 16 ? 255 : 0;
+    std::uint16_t jpeg2 = w.DefineBitsJpeg2(stray);
+    w.JpegTables(tables);
+    std::uint16_t bits = w.DefineBits(image);
+    std::uint16_t jpeg3 = w.DefineBitsJpeg3(jpeg, alpha);
+    std::uint16_t png2 = w.DefineBitsJpeg2(png);
+    auto rect = [&](std::uint16_t bitmap) {
+        ShapeBuilder b;
+        b.BitmapFill(bitmap, BitmapScale(3), false, true);
+        b.Rectangle(0, 0, 96 * kTwipsPerPixel, 48 * kTwipsPerPixel);
+        return w.DefineShape(b);
+    };
+    w.Place(1, rect(jpeg2), At(0, 0)).Place(2, rect(bits), At(100, 0));
+    w.Place(3, rect(jpeg3), At(0, 100)).Place(4, rect(png2), At(100, 100)).ShowFrame();
+    Scene scene(w.Finish());
+    Target target(200, 200);
+    scene.Paint(target);
+    target.Save("bitmap-jpeg-png");
+    const int jpegTolerance = 24;
+    ExpectPixels(target,
+                 {{20, 24, kRed, jpegTolerance}, {76, 24, kBlue, jpegTolerance},
+                  {120, 24, kRed, jpegTolerance}, {176, 24, kBlue, jpegTolerance},
+                  {20, 124, kRed, jpegTolerance}, {76, 124, kWhite, 2},
+                  {120, 124, kRed}, {176, 124, kBlue}, {150, 160, kWhite}},
+                 "decoded bitmaps");
+}
+
+// Glyph outlines: the font's square glyph (half an em) at a text height of 40
+// pixels is a 20-pixel square on the baseline, placed by the advances, in each
+// record's colour.
+TEST(Renderer, StaticTextGlyphs)
+{
+    SwfWriter w(200, 100, 10);
+    w.Background(kWhite);
+    ShapeBuilder square(1);
+    square.Styles(0, 1, 0).MoveTo(0, -512).LineTo(512, -512).LineTo(512, 0).LineTo(0, 0).LineTo(0, -512);
+    std::uint16_t font = w.DefineFont("F", {square}, {'A'}, 2);
+    std::vector<WriterTextRecord> records(2);
+    records[0].font = font;
+    records[0].height = 40 * kTwipsPerPixel;
+    records[0].color = kRed;
+    records[0].y = 40 * kTwipsPerPixel;
+    records[0].glyphs = {{0, 30 * kTwipsPerPixel}, {0, 50 * kTwipsPerPixel}};
+    records[1].color = kBlue;
+    records[1].glyphs = {{0, 0}};
+    std::uint16_t text = w.DefineText({0, 4000, 0, 2000}, {}, records);
+    w.Place(1, text, At(10, 10)).ShowFrame();
+    Scene scene(w.Finish());
+    Target target(200, 100);
+    scene.Paint(target, 0, false);
+    target.Save("static-text");
+    // Squares at x 10..30, 40..60 and 90..110, y 30..50.
+    ExpectPixels(target,
+                 {{20, 40, kRed}, {50, 40, kRed}, {100, 40, kBlue}, {35, 40, kWhite}, {75, 40, kWhite},
+                  {20, 25, kWhite}, {20, 55, kWhite}, {12, 32, kRed}, {28, 48, kRed}},
+                 "static text");
+}
+
+struct InkBox {
+    int count = 0;
+    int exact = 0;  // of the ink colour
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+};
+
+// Where pixels far from the background are, within the rectangle given.
+InkBox FindInk(const Target& target, Color background, Color ink, int left, int top, int right, int bottom)
+{
+    InkBox box;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            Color c = target.At(x, y);
+            if (std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 150) {
+                ++box.count;
+                box.exact += c == ink;
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x);
+                box.y1 = std::max(box.y1, y);
+            }
+        }
+    return box;
+}
+
+// Text fields drawn with a system font: the initial text, left in its box;
+// a bound variable's value, right-aligned; an empty field shows nothing.
+TEST(Renderer, TextFieldsDrawTheirText)
+{
+    SwfWriter w(300, 200, 10);
+    w.Background(kWhite);
+    std::uint16_t font = w.DefineFont("Arial", {}, {}, 2);
+    WriterEditText left;
+    left.bounds = {0, 280 * kTwipsPerPixel, 0, 50 * kTwipsPerPixel};
+    left.font = font;
+    left.height = 30 * kTwipsPerPixel;
+    left.color = kBlack;
+    left.text = "HHHH";
+    WriterEditText bound = left;
+    bound.color = kRed;
+    bound.align = 1;
+    bound.variable = "shown";
+    bound.text = "not this";
+    WriterEditText empty = left;
+    empty.text.reset();
+    w.Place(1, w.DefineEditText(left), At(10, 10))
+        .Place(2, w.DefineEditText(bound), At(10, 70))
+        .Place(3, w.DefineEditText(empty), At(10, 130))
+        .Actions(ActionBuilder().Set("shown", "II"))
+        .ShowFrame();
+    Scene scene(w.Finish());
+    scene.f.player.Advance();  // a frame for the action to run
+    Target target(300, 200);
+    scene.Paint(target, 0, false);
+    target.Save("text-fields");
+
+    InkBox first = FindInk(target, kWhite, kBlack, 0, 0, 300, 65);
+    EXPECT_GT(first.count, 100);
+    EXPECT_GE(first.x0, 10);
+    EXPECT_LT(first.x0, 30) << "left-aligned";
+    EXPECT_GT(first.x1, 60) << "four letters wide";
+    EXPECT_LT(first.x1, 200);
+    EXPECT_GE(first.y0, 10);
+    EXPECT_LE(first.y1, 60);
+    EXPECT_GT(first.exact, 50) << "in the field's colour";
+
+    InkBox second = FindInk(target, kWhite, kRed, 0, 65, 300, 125);
+    EXPECT_GT(second.count, 20);
+    EXPECT_GT(second.x0, 200) << "right-aligned, two narrow letters";
+    EXPECT_LE(second.x1, 290);
+    EXPECT_GT(second.exact, 10) << "in the field's colour";
+
+    EXPECT_EQ(FindInk(target, kWhite, kBlack, 0, 125, 300, 200).count, 0);
 }
 
 } // namespace

@@ -62,6 +62,44 @@ int main(int argc, char** argv)
         Save(dir, "loops", w.Finish());
     }
     {
+        // Bitmaps of each lossless format and a JPEG stream, a font, static text and text fields.
+        SwfWriter w(100, 100, 12);
+        std::uint16_t mapped = w.DefineBitsLossless(2, 3, 3, 2, {255, 0, 0, 255, 0, 0, 128, 128, 0, 1, 0, 0, 1, 0, 1, 0}, 2);
+        std::uint16_t rgb15 = w.DefineBitsLossless(1, 4, 1, 1, {0x7C, 0x00, 0, 0});
+        std::uint16_t argb = w.DefineBitsLossless(2, 5, 1, 2, {255, 1, 2, 3, 0, 0, 0, 0});
+        w.JpegTables({0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x03, 0x01, 0xFF, 0xD9});
+        w.DefineBits({0xFF, 0xD9, 0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x03, 0x02, 0xFF, 0xDA, 0x00, 0x02, 0x33, 0xFF, 0xD9});
+        std::uint16_t jpeg3 = w.DefineBitsJpeg3({0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0x33, 0xFF, 0xD9}, {1, 2, 3, 4});
+        ShapeBuilder s;
+        s.BitmapFill(mapped, Matrix{20, 0, 0, 20, 0, 0}, true, true);
+        s.BitmapFill(rgb15, Matrix{}, false, false);
+        s.BitmapFill(argb, Matrix{}, true, false);
+        s.BitmapFill(jpeg3, Matrix{}, false, true);
+        s.Rectangle(0, 0, 400, 400);
+        std::uint16_t shape = w.DefineShape(s);
+        ShapeBuilder glyph(1);
+        glyph.Styles(0, 1, 0).MoveTo(0, -500).LineTo(500, -500).CurveTo(500, 0, 0, 0).LineTo(0, -500);
+        std::uint16_t font = w.DefineFont("Sans", {glyph, ShapeBuilder(1)}, {'A', ' '}, 3);
+        WriterTextRecord record;
+        record.font = font;
+        record.height = 240;
+        record.color = Color{10, 20, 30, 200};
+        record.x = 5;
+        record.y = 200;
+        record.glyphs = {{0, 100}, {1, 50}, {0, -20}};
+        std::uint16_t text = w.DefineText({0, 1000, 0, 400}, Matrix{1, 0, 0, 1, 3, 4}, {record, record});
+        WriterEditText field;
+        field.bounds = {0, 1000, 0, 400};
+        field.font = font;
+        field.align = 2;
+        field.html = true;
+        field.variable = "v";
+        field.text = "<p>a&amp;b<br>c</p>";
+        std::uint16_t edit = w.DefineEditText(field);
+        w.Place(1, shape).Place(2, text).Place(3, edit).Actions(ActionBuilder().Set("v", "x")).ShowFrame();
+        Save(dir, "bitmaps_text", w.Finish());
+    }
+    {
         ActionBuilder a;
         a.Push("x").Push(1.5).Op(0x47).Op(0x4C).Op(0x18).Trace().PushNull().PushUndefined().Op(0x49).StoreRegister(1)
             .PushRegister(1).Op(0x44).Push("/clip:v").GetVariable().Push("a").PushInt(1).PushInt(1).Op(0x43)

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +59,68 @@ struct Started {
         return {};
     }
 };
+
+// The user's screensaver values under HKCU\Control Panel\Desktop, put back as
+// they were (or removed again) at the end of the scope: "-setdefault" changes
+// them for the whole prefix.
+class SavedDesktopValues {
+public:
+    SavedDesktopValues()
+    {
+        for (const wchar_t* name : kNames) {
+            Value v;
+            v.name = name;
+            RegKey key;
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, key.Put()) == ERROR_SUCCESS) {
+                DWORD size = 0;
+                if (RegQueryValueExW(key.Get(), name, nullptr, &v.type, nullptr, &size) == ERROR_SUCCESS) {
+                    v.data.resize(size);
+                    v.present = RegQueryValueExW(key.Get(), name, nullptr, &v.type, v.data.data(), &size) == ERROR_SUCCESS;
+                    v.data.resize(size);
+                }
+            }
+            saved_.push_back(std::move(v));
+        }
+    }
+    SavedDesktopValues(const SavedDesktopValues&) = delete;
+    SavedDesktopValues& operator=(const SavedDesktopValues&) = delete;
+    ~SavedDesktopValues()
+    {
+        RegKey key;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(), nullptr) !=
+            ERROR_SUCCESS)
+            return;
+        for (const Value& v : saved_) {
+            if (v.present)
+                RegSetValueExW(key.Get(), v.name, 0, v.type, v.data.data(), static_cast<DWORD>(v.data.size()));
+            else
+                RegDeleteValueW(key.Get(), v.name);
+        }
+    }
+
+    static constexpr const wchar_t* kKey = L"Control Panel\\Desktop";
+
+private:
+    static constexpr const wchar_t* kNames[] = {L"SCRNSAVE.EXE", L"ScreenSaveActive"};
+    struct Value {
+        const wchar_t* name = nullptr;
+        bool present = false;
+        DWORD type = 0;
+        std::vector<BYTE> data;
+    };
+    std::vector<Value> saved_;
+};
+
+// A text value of HKCU\Control Panel\Desktop, or nothing.
+std::optional<std::wstring> DesktopText(const wchar_t* name)
+{
+    wchar_t text[1024];
+    DWORD size = sizeof text;
+    if (RegGetValueW(HKEY_CURRENT_USER, SavedDesktopValues::kKey, name, RRF_RT_REG_SZ, nullptr, text, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    return std::wstring(text);
+}
 
 class SaverModes : public ::testing::Test {
 protected:
@@ -147,7 +210,17 @@ protected:
             return started;
         }
         KernelHandle process(pi.hProcess), thread(pi.hThread);
-        if (WaitForSingleObject(process.Get(), 30000) != WAIT_OBJECT_0) {
+        // Settings mode shows the configuration dialog: cancelled here, as a
+        // person would.
+        for (int i = 0; i < 300 && WaitForSingleObject(process.Get(), 100) == WAIT_TIMEOUT; ++i) {
+            if (HWND sheet = FindWindowW(nullptr, L"Configurations")) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(sheet, &owner);
+                if (owner == pi.dwProcessId)
+                    PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+            }
+        }
+        if (WaitForSingleObject(process.Get(), 0) != WAIT_OBJECT_0) {
             TerminateProcess(process.Get(), 99);
             ADD_FAILURE() << args << ": still running after 30 s";
         }
@@ -165,6 +238,7 @@ protected:
 
     fs::path dir_, tmp_, temp_, saver_;
     std::string product_;
+    SavedDesktopValues desktop_;
 };
 
 TEST_F(SaverModes, EachCommandLineTakesItsMode)
@@ -277,6 +351,34 @@ TEST_F(SaverModes, InstallHooksRunThePackagedScriptQuietly)
     EXPECT_TRUE(s.Logged("install hook: AfterInstall: failed"));
     for (const auto& line : s.log)
         EXPECT_EQ(line.rfind("message box", 0), std::string::npos) << line;
+}
+
+TEST_F(SaverModes, SetDefaultNamesTheShortPathAndTurnsTheScreensaverOn)
+{
+    Package(true);
+    {
+        RegKey desktop;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SavedDesktopValues::kKey, 0, nullptr, 0, KEY_WRITE, nullptr,
+                                  desktop.Put(), nullptr),
+                  ERROR_SUCCESS);
+        RegDeleteValueW(desktop.Get(), L"SCRNSAVE.EXE");
+        RegSetValueExW(desktop.Get(), L"ScreenSaveActive", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"0"),
+                       2 * sizeof(wchar_t));
+    }
+    wchar_t shortPath[MAX_PATH];
+    DWORD n = GetShortPathNameW(saver_.c_str(), shortPath, MAX_PATH);
+    ASSERT_TRUE(n > 0 && n < MAX_PATH);
+    // The saver's folder name is longer than eight characters and has no
+    // spaces: the short form still differs.
+    ASSERT_NE(std::wstring(shortPath), saver_.wstring());
+
+    Started s = Start("-setdefault", tmp_, temp_);
+    EXPECT_EQ(s.exitCode, 0u);
+    EXPECT_TRUE(s.Logged("set default: done")) << ::testing::PrintToString(s.log);
+    EXPECT_EQ(DesktopText(L"SCRNSAVE.EXE"), std::wstring(shortPath));
+    EXPECT_EQ(DesktopText(L"ScreenSaveActive"), std::wstring(L"1"));
+    EXPECT_EQ(s.WorkingFolder(), "");
+    EXPECT_TRUE(Empty(tmp_));
 }
 
 struct WindowSearch {

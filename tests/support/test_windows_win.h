@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 namespace zelph::test {
@@ -52,6 +53,31 @@ inline BOOL CALLBACK CollectWithChildren(HWND window, LPARAM data)
 }
 
 } // namespace detail
+
+// Runs the thread's messages (a control's frame clock among them) until `done`
+// holds or the time is up; true when it held.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (done())
+            return true;
+        ULONGLONG now = GetTickCount64();
+        if (now >= end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+}
+
+inline void PumpFor(DWORD ms)
+{
+    PumpUntil([] { return false; }, ms);
+}
 
 // Windows of a class anywhere in this thread, top-level or inside one.
 inline std::vector<HWND> ThreadWindowsOfClass(const wchar_t* className)

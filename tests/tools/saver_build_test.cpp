@@ -10,10 +10,13 @@
 #include "shell/sm_container.h"
 #include "tools/scrpack/saver_ini.h"
 
+#include "tools/samplemovie/sample_movie.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -199,16 +202,34 @@ TEST_F(SaverBuild, AMovieListOfNamesCarriesNoContent)
 
 namespace {
 
+// The sample folder as the demo stages it: a copy with the movie that
+// samplemovie writes.
+fs::path StagedSample()
+{
+    static const fs::path staged = [] {
+        // One per process: test programs run side by side.
+        fs::path dir = fs::temp_directory_path() / ("zelph-sample-" + std::to_string(std::random_device()()));
+        fs::remove_all(dir);
+        fs::copy(fs::path(ZELPH_SOURCE_DIR) / "samples" / "saver", dir, fs::copy_options::recursive);
+        Bytes movie = sample::SampleMovie();
+        std::ofstream(dir / "intro.swf", std::ios::binary)
+            .write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
+        return dir;
+    }();
+    return staged;
+}
+
 // The sample folder that the README and the demo use builds, and every item
 // it describes is in the build.
 TEST(SampleSaver, BuildsWithEveryItem)
 {
-    BuiltSaver built = BuildSaver(fs::path(ZELPH_SOURCE_DIR) / "samples" / "saver");
+    BuiltSaver built = BuildSaver(StagedSample());
     std::vector<std::u16string> names;
     for (const auto& r : built.resources)
         names.push_back(r.type + u"/" + r.name);
     EXPECT_EQ(names, (std::vector<std::u16string>{u"VEXPAK/ID", u"VEXPAK/ST", u"VEXPAK/CS", u"VEXPAK/ML",
-                                                  u"ZELPH/AFTERINSTALL", u"ZELPH/INITIALIZE"}));
+                                                  u"ZELPH/AFTERINSTALL", u"ZELPH/GREET", u"ZELPH/INITIALIZE",
+                                                  u"ZELPH/TICK"}));
     Bytes stream = UnpackContainerOrThrow(built.resources[1].data);  // the parsed files point into it
     ParsedSettings settings = ParseSettingsStream(stream, Settings());
     EXPECT_EQ(settings.record.legalNotice, "\xA9 2026 Sample Soft. All rights reserved.");
@@ -224,7 +245,7 @@ namespace {
 
 TEST(PackageListing, ShowsTheSampleInSaverIniWords)
 {
-    BuiltSaver built = BuildSaver(fs::path(ZELPH_SOURCE_DIR) / "samples" / "saver");
+    BuiltSaver built = BuildSaver(StagedSample());
     std::string settings = ListSettings(UnpackContainerOrThrow(built.resources[1].data));
     for (const char* line : {"  product name: \"Sample Saver\"\n", "  extra text 1: absent\n",
                              "  wake up: left click, right click, mouse move, any key\n",
@@ -235,7 +256,8 @@ TEST(PackageListing, ShowsTheSampleInSaverIniWords)
                              "  site link font: \"Tahoma\", -11, underline\n", "  about: movie\n"})
         EXPECT_NE(settings.find(line), std::string::npos) << line << "\nin:\n" << settings;
     EXPECT_EQ(ListMovieList(UnpackContainerOrThrow(built.resources[3].data)),
-              "  choose: first\n  packaged: yes\n  movie: intro.swf (30 bytes)\n");
+              "  choose: first\n  packaged: yes\n  movie: intro.swf (" +
+                  std::to_string(sample::SampleMovie().size()) + " bytes)\n");
     EXPECT_EQ(ListMovieList(Bytes{2, 0, 0, 0, 9, 0, 0, 0}).rfind("  damaged: ", 0), 0u);
     EXPECT_EQ(ListSettings(Bytes{1, 2, 3}).rfind("  damaged: ", 0), 0u);
 }

@@ -49,7 +49,7 @@ TEST_F(SaverIni, ACompleteDescription)
                               "wake up = mouse move, esc, hot key\n"
                               "hot key = ctrl+alt+f5\n"
                               "background colour = #102030\n"
-                              "options = mute speakers, no cd autorun, keep movie size\n"
+                              "options = mute speakers, no cd autorun, keep movie size, cover other monitors\n"
                               "[preview]\nfile = preview.bmp\n"
                               "[help]\nfile = help.chm\n"
                               "[about]\n"
@@ -73,7 +73,8 @@ TEST_F(SaverIni, ACompleteDescription)
     EXPECT_EQ(s.hotKeyKey, 0x74);
     EXPECT_EQ(s.hotKeyModifiers, kHotKeyCtrl | kHotKeyAlt);
     EXPECT_EQ(s.backgroundColour, 0x302010u) << "red in the lowest byte";
-    EXPECT_EQ(s.optionFlags, kOptionBackgroundColour | kOptionMuteSpeakers | kOptionNoCdAutorun | kOptionKeepMovieSize);
+    EXPECT_EQ(s.optionFlags, kOptionBackgroundColour | kOptionMuteSpeakers | kOptionNoCdAutorun | kOptionKeepMovieSize |
+                                 kOptionCoverOtherMonitors);
     EXPECT_EQ(s.previewKind, kPreviewFile);
     EXPECT_EQ(s.previewFile, dir_ / "preview.bmp");
     EXPECT_EQ(s.helpPresent, 1u);

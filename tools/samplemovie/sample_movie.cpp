@@ -17,20 +17,6 @@ using swf::TimelineBuilder;
 
 constexpr int kTwips = swf::kTwipsPerPixel;
 
-// A circle of radius r (pixels) around the origin, from eight quadratic arcs.
-void Circle(ShapeBuilder& shape, double r)
-{
-    const double step = std::numbers::pi / 4;
-    const double control = r / std::cos(step / 2);
-    auto twips = [](double v) { return static_cast<std::int32_t>(std::lround(v * kTwips)); };
-    shape.MoveTo(twips(r), 0);
-    for (int i = 0; i < 8; ++i) {
-        double mid = (i + 0.5) * step, end = (i + 1) * step;
-        shape.CurveTo(twips(control * std::cos(mid)), twips(control * std::sin(mid)), twips(r * std::cos(end)),
-                      twips(r * std::sin(end)));
-    }
-}
-
 // The gradient square (32768 twips a side) scaled to `pixels` across.
 Matrix GradientBox(double pixels)
 {
@@ -55,7 +41,7 @@ Bytes SampleMovie()
     sun.RadialGradient(GradientBox(140), {{0, {255, 250, 200, 255}}, {150, {255, 180, 40, 255}},
                                           {255, {255, 120, 0, 0}}});
     sun.Styles(0, 1, 0);
-    Circle(sun, 70);
+    sun.Circle(0, 0, 70 * kTwips);
     std::uint16_t sunId = w.DefineShape(sun);
 
     ShapeBuilder tile;
@@ -75,7 +61,7 @@ Bytes SampleMovie()
     ShapeBuilder dot;
     dot.SolidFill({255, 255, 255, 255});
     dot.Styles(0, 1, 0);
-    Circle(dot, 6);
+    dot.Circle(0, 0, 6 * kTwips);
     std::uint16_t dotId = w.DefineShape(dot);
     TimelineBuilder blink;
     for (int f = 0; f < 12; ++f) {

@@ -115,7 +115,8 @@ std::string ListSettings(ByteView stream)
                                {kOptionMuteSpeakers, "mute speakers"},
                                {kOptionHideCursor, "hide cursor"},
                                {kOptionNoCdAutorun, "no cd autorun"},
-                               {kOptionKeepMovieSize, "keep movie size"}}));
+                               {kOptionKeepMovieSize, "keep movie size"},
+                               {kOptionCoverOtherMonitors, "cover other monitors"}}));
     Line(out, "background colour", Colour(s.backgroundColour));
     static const char* const kPreview[] = {"icon", "movie", "file"};
     Line(out, "preview", s.previewKind < 3 ? kPreview[s.previewKind] : std::to_string(s.previewKind));

@@ -306,7 +306,8 @@ private:
                 s.optionFlags |= Bits(v, {{"mute speakers", kOptionMuteSpeakers},
                                           {"hide cursor", kOptionHideCursor},
                                           {"no cd autorun", kOptionNoCdAutorun},
-                                          {"keep movie size", kOptionKeepMovieSize}});
+                                          {"keep movie size", kOptionKeepMovieSize},
+                                          {"cover other monitors", kOptionCoverOtherMonitors}});
             } else {
                 unknown();
             }

@@ -11,7 +11,7 @@
 //                  hot key = a hot-key text ("ctrl+alt+f5")
 //                  background colour = #RRGGBB (the movie's background is replaced)
 //                  options = words from: mute speakers, hide cursor,
-//                    no cd autorun, keep movie size
+//                    no cd autorun, keep movie size, cover other monitors
 //   [preview]      show = icon | movie | file;  file = NAME (implies show = file)
 //   [help]         file = NAME
 //   [about]        site caption, site address, mail caption, mail address,
