@@ -61,23 +61,28 @@ fs::path RegisteredControlFile()
 
 bool InstalledControlIsRecent()
 {
+    // The registered file's version first: creating the control (which loads
+    // it and starts its drawing) is only worth it when the version would do.
+    std::optional<FileVersion> version;
+    if (fs::path file = RegisteredControlFile(); !file.empty())
+        version = FileVersionOf(file);
+    if (!InstalledControlSuffices(true, version))
+        return false;
     ComScope com;
     ComPtr<IDispatch> control;
     bool created = SUCCEEDED(CoCreateInstance(CLSID_MovieControl, nullptr, CLSCTX_SERVER, IID_IDispatch,
                                               control.PutVoid()));
-    control = ComPtr<IDispatch>();
-    std::optional<FileVersion> version;
-    if (created) {
-        fs::path file = RegisteredControlFile();
-        if (!file.empty())
-            version = FileVersionOf(file);
-    }
     return InstalledControlSuffices(created, version);
 }
 
+// Whether the process finds the library: loaded already, or a file the loader
+// would take (mapped as data only: its code and its own imports need not run
+// for the answer).
 bool CanLoad(const wchar_t* name)
 {
-    Library library(LoadLibraryW(name));
+    if (GetModuleHandleW(name))
+        return true;
+    Library library(LoadLibraryExW(name, nullptr, LOAD_LIBRARY_AS_DATAFILE));
     return static_cast<bool>(library);
 }
 
