@@ -5,6 +5,7 @@
 #include "framework/com_win.h"
 #include "framework/test_log_win.h"
 #include "framework/text_win.h"
+#include "shell/preview_bitmap_win.h"
 #include "shell/private_player_win.h"
 
 namespace {
@@ -86,7 +87,11 @@ void CAboutPage::SetUpPicture()
         }
         break;
     case PictureKind::Bitmap: LoadBitmapPicture(picturePath_); break;
-    case PictureKind::None: break;
+    case PictureKind::None:
+        // Without a picture of its own the page shows the packaged preview bitmap.
+        picture_ = GetPreviewBitmap();
+        TestLog(std::string("about: preview bitmap") + (picture_ ? "" : " (none)"));
+        break;
     }
 }
 
@@ -122,12 +127,7 @@ bool CAboutPage::CreateMovie(const std::filesystem::path& movie)
 
 void CAboutPage::LoadBitmapPicture(const std::filesystem::path& file)
 {
-    // A bitmap resource of that name first, then a bitmap file.
-    picture_.Reset(static_cast<HBITMAP>(
-        LoadImageW(GetModuleHandleW(nullptr), file.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-    if (!picture_)
-        picture_.Reset(static_cast<HBITMAP>(
-            LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    picture_ = LoadBitmapResourceOrFile(file);
     TestLog("about: picture " + Ansi(file.filename().wstring()) + (picture_ ? "" : " (missing)"));
 }
 
@@ -157,14 +157,13 @@ void CAboutPage::DrawPicture(HDC dc)
     if (!picture_ || !GetObjectW(picture_.Get(), sizeof info, &info))
         return;
     RECT area = ItemRect(kIdPictureArea);
-    MemoryDc source(CreateCompatibleDC(dc));
-    SelectObjectScope selected(source.Get(), picture_.Get());
-    SetStretchBltMode(dc, HALFTONE);
-    const int width = area.right - area.left, height = area.bottom - area.top;
     if (Record().aboutFlags & kAboutTransparentBitmap) {
-        COLORREF see = GetPixel(source.Get(), 0, info.bmHeight - 1);
-        TransparentBlt(dc, area.left, area.top, width, height, source.Get(), 0, 0, info.bmWidth, info.bmHeight, see);
+        DrawTransparentBitmap(dc, picture_.Get(), area);
     } else {
+        MemoryDc source(CreateCompatibleDC(dc));
+        SelectObjectScope selected(source.Get(), picture_.Get());
+        SetStretchBltMode(dc, HALFTONE);
+        const int width = area.right - area.left, height = area.bottom - area.top;
         StretchBlt(dc, area.left, area.top, width, height, source.Get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
     }
 }

@@ -407,6 +407,32 @@ TEST_F(ConfigDialog, ATransparentPictureLeavesOutItsBottomLeftColour)
     ExpectEnds(saver);
 }
 
+// Without a picture of its own the About page shows the packaged preview bitmap.
+TEST_F(ConfigDialog, WithoutAPictureTheAboutPageShowsThePreviewBitmap)
+{
+    fs::create_directories(dir_ / "saver");
+    WriteBitmap(dir_ / "saver" / "preview.bmp", 0x00FF00, 0x00FF00);
+    Package("[preview]\nfile = preview.bmp\n[about]\nshow = nothing\n");
+    SaverProcess saver;
+    ASSERT_TRUE(StartSettings(saver)) << "error " << saver.StartError();
+    HWND sheet = WaitForSheet(saver);
+    ASSERT_TRUE(sheet);
+    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+    Sleep(500);
+    RECT r{};
+    GetWindowRect(sheet, &r);
+    Picture about(r.right - r.left, r.bottom - r.top);
+    SaveScreenshot(sheet, "config-about-preview-bitmap.bmp", about);
+    RECT a{};
+    GetWindowRect(GetDlgItem(CurrentPage(sheet), 6000), &a);
+    OffsetRect(&a, -r.left, -r.top);
+    const std::uint32_t centre = about.At((a.left + a.right) / 2, (a.top + a.bottom) / 2);
+    EXPECT_TRUE(NearColor(centre, 0x00FF00)) << std::hex << centre;
+    PressKey(VK_ESCAPE);
+    ExpectEnds(saver);
+    EXPECT_TRUE(Logged(saver, "about: preview bitmap")) << ::testing::PrintToString(saver.Log());
+}
+
 TEST_F(ConfigDialog, AHelpButtonOnlyWhenHelpIsPackaged)
 {
     struct Case {

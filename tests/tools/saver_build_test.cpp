@@ -98,6 +98,11 @@ TEST_F(SaverBuild, EveryResourceReadsBack)
     PackageDigest digest = ComputePackageDigest(stream);
     EXPECT_EQ(cs->data, Bytes(digest.begin(), digest.end())) << "the fingerprint of the packaged settings";
 
+    const BuiltResource* bk = Find(built, u"VEXPAK", u"BK");
+    ASSERT_TRUE(bk) << "a bitmap preview is also the packaged picture";
+    Bytes picture = UnpackContainerOrThrow(bk->data);
+    EXPECT_EQ(std::string(picture.begin(), picture.end()), "BM picture");
+
     const BuiltResource* ml = Find(built, u"VEXPAK", u"ML");
     ASSERT_TRUE(ml);
     Bytes list = UnpackContainerOrThrow(ml->data);  // the parsed items point into it
@@ -227,7 +232,7 @@ TEST(SampleSaver, BuildsWithEveryItem)
     std::vector<std::u16string> names;
     for (const auto& r : built.resources)
         names.push_back(r.type + u"/" + r.name);
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"VEXPAK/ID", u"VEXPAK/ST", u"VEXPAK/CS", u"VEXPAK/ML",
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"VEXPAK/ID", u"VEXPAK/ST", u"VEXPAK/CS", u"VEXPAK/ML", u"VEXPAK/BK",
                                                   u"ZELPH/AFTERINSTALL", u"ZELPH/GREET", u"ZELPH/INITIALIZE",
                                                   u"ZELPH/TICK"}));
     Bytes stream = UnpackContainerOrThrow(built.resources[1].data);  // the parsed files point into it

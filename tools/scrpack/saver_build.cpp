@@ -135,6 +135,11 @@ BuiltSaver BuildSaver(const fs::path& folder, const fs::path& controlFile)
     for (const auto& m : d.movies)
         movies.emplace_back(m.kind, m.file);
     built.resources.push_back({u"VEXPAK", u"ML", PackContainer(MovieListResource(d.movieFlags, movies))});
+    // A preview picture that is a bitmap is also the About page's picture of
+    // last resort.
+    if (!d.settings.previewFile.empty() && EqualsIgnoringAsciiCase(d.settings.previewFile.extension().string(), ".bmp"))
+        built.resources.push_back(
+            {u"VEXPAK", u"BK", PackContainer(ReadFile(d.settings.previewFile, PathText(d.settings.previewFile.filename())))});
     if (d.packageControl && !controlFile.empty())
         built.resources.push_back({u"VEXPAK", u"FP", PackContainer(ReadFile(controlFile, PathText(controlFile)))});
 

@@ -21,7 +21,8 @@ struct BuiltResource {
 };
 
 struct BuiltSaver {
-    // VEXPAK/ID, ST (packed), CS (the settings' fingerprint), ML (packed), FP
+    // VEXPAK/ID, ST (packed), CS (the settings' fingerprint), ML (packed), BK
+    // (the preview picture, packed, when it is a bitmap), FP
     // (the movie control's file, packed) unless saver.ini keeps it out, and
     // one packed ZELPH module per script, named after its file in upper case.
     std::vector<BuiltResource> resources;
