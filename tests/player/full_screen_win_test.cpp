@@ -330,28 +330,30 @@ public:
     // The visible player window, or null.
     HWND Window() const
     {
-        struct Search {
-            DWORD id;
-            HWND found;
-        } search{id_, nullptr};
-        EnumWindows(
-            [](HWND hwnd, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(hwnd, &pid);
-                wchar_t name[64] = {};
-                GetClassNameW(hwnd, name, 64);
-                if (pid == s->id && IsWindowVisible(hwnd) && std::wstring(name) == L"ZelphPlayer") {
-                    s->found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        PlayerSearch search{id_, nullptr};
+        EnumWindows(&MatchPlayer, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
 
 private:
+    struct PlayerSearch {
+        DWORD id;
+        HWND found;
+    };
+    static BOOL CALLBACK MatchPlayer(HWND hwnd, LPARAM param)
+    {
+        auto* s = reinterpret_cast<PlayerSearch*>(param);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        wchar_t name[64] = {};
+        GetClassNameW(hwnd, name, 64);
+        if (pid == s->id && IsWindowVisible(hwnd) && std::wstring(name) == L"ZelphPlayer") {
+            s->found = hwnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
     fs::path log_;
     KernelHandle process_;
     DWORD id_ = 0;
