@@ -10,7 +10,6 @@
 #include "framework/gdi_win.h"
 #include "framework/handle_win.h"
 #include "framework/window_win.h"
-#include "tests/control/registration_lock_win.h"
 #include "tests/support/class_registration_win.h"
 #include "tests/support/test_windows_win.h"
 
@@ -324,7 +323,7 @@ TEST_F(MovieContainerTest, CreatedFromItsFileOrItsRegistrationAndReleasedWithout
     } sources[] = {{"from its file", false}, {"from its per-user registration", true}};
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
-        RegistrationLock lock;
+        zelph::test::ClassLock lock(CLSID_MovieControl);
         Library module(LoadLibraryW(ControlPath().c_str()));  // for its exports
         ASSERT_TRUE(module);
         auto entry = [&](const char* name) {

@@ -5,7 +5,6 @@
 #include "control/swf_writer.h"
 #include "framework/com_win.h"
 #include "framework/handle_win.h"
-#include "tests/control/registration_lock_win.h"
 #include "tests/support/class_registration_win.h"
 
 #include <gtest/gtest.h>
@@ -397,7 +396,7 @@ TEST_F(MovieControlTest, DispatchWorksFromTheTypeLibrary)
 
 TEST_F(MovieControlTest, RegistrationIsPerUserAndCreatesTheSameControl)
 {
-    RegistrationLock lock;
+    zelph::test::ClassLock lock(CLSID_MovieControl);
     auto registerServer = ProcAddress<ServerFunction>(library.Get(), "DllRegisterServer");
     auto unregisterServer = ProcAddress<ServerFunction>(library.Get(), "DllUnregisterServer");
     ASSERT_TRUE(registerServer && unregisterServer);
@@ -438,7 +437,7 @@ TEST_F(MovieControlTest, RegistrationIsPerUserAndCreatesTheSameControl)
 
 TEST_F(MovieControlTest, UnregisteringLeavesAnotherCopysRegistrationAlone)
 {
-    RegistrationLock lock;
+    zelph::test::ClassLock lock(CLSID_MovieControl);
     const wchar_t* key = L"Software\\Classes\\CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}\\InprocServer32";
     const wchar_t other[] = L"C:\\elsewhere\\moviectl.dll";
     ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, nullptr, REG_SZ, other, sizeof other), ERROR_SUCCESS);

@@ -7,7 +7,6 @@
 #include "control/swf_writer.h"
 #include "framework/handle_win.h"
 #include "framework/text_win.h"
-#include "tests/control/registration_lock_win.h"
 #include "tests/support/class_registration_win.h"
 #include "tests/support/picture_win.h"
 #include "tools/scrpack/packager_win.h"
@@ -802,7 +801,7 @@ TEST_F(FullScreen, TheHideCursorOptionLeavesNoCursorOverTheMovie)
 // one would be; a screensaver made to use only that one plays with it.
 TEST_F(FullScreen, TheRegisteredControlPlaysWhenThePackageCarriesNone)
 {
-    RegistrationLock lock;
+    zelph::test::ClassLock lock(CLSID_MovieControl);
     Library module(LoadLibraryW(HostPath(ZELPH_MOVIECTL_DLL).c_str()));
     ASSERT_TRUE(module);
     zelph::test::PerUserClass registration(CLSID_MovieControl);

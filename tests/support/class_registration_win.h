@@ -25,15 +25,39 @@ inline bool RunningUnderWine()
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
-class PerUserClass {
+// Tests that register a class, or create it through its registration, hold
+// this lock for that class: test programs run side by side and the
+// registration is one per user. A thread may take it again while it holds it.
+class ClassLock {
 public:
-    explicit PerUserClass(REFCLSID clsid)
-        : key_(L"Software\\Classes\\CLSID\\" + GuidText(clsid)),
-          lock_(CreateMutexW(nullptr, FALSE, (L"Zelph test class registration " + GuidText(clsid)).c_str()))
+    explicit ClassLock(REFCLSID clsid)
+        : lock_(CreateMutexW(nullptr, FALSE, (L"Zelph test class registration " + GuidText(clsid)).c_str()))
     {
         if (lock_)
             WaitForSingleObject(lock_.Get(), 60000);
     }
+    ClassLock(const ClassLock&) = delete;
+    ClassLock& operator=(const ClassLock&) = delete;
+    ~ClassLock()
+    {
+        if (lock_)
+            ReleaseMutex(lock_.Get());
+    }
+
+    static std::wstring GuidText(REFGUID guid)
+    {
+        wchar_t text[40];
+        StringFromGUID2(guid, text, 40);
+        return text;
+    }
+
+private:
+    KernelHandle lock_;
+};
+
+class PerUserClass {
+public:
+    explicit PerUserClass(REFCLSID clsid) : lock_(clsid), key_(L"Software\\Classes\\CLSID\\" + GuidText(clsid)) {}
     PerUserClass(const PerUserClass&) = delete;
     PerUserClass& operator=(const PerUserClass&) = delete;
     ~PerUserClass()
@@ -41,8 +65,6 @@ public:
         RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
         if (mirrored_)
             RegDeleteTreeW(HKEY_LOCAL_MACHINE, key_.c_str());
-        if (lock_)
-            ReleaseMutex(lock_.Get());
     }
 
     // Writes the in-process server's file (apartment threaded) and mirrors it.
@@ -76,12 +98,7 @@ public:
         return RegOpenKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ, user.Put()) == ERROR_SUCCESS;
     }
 
-    static std::wstring GuidText(REFGUID guid)
-    {
-        wchar_t text[40];
-        StringFromGUID2(guid, text, 40);
-        return text;
-    }
+    static std::wstring GuidText(REFGUID guid) { return ClassLock::GuidText(guid); }
 
 private:
     static bool SetText(HKEY key, const wchar_t* name, const std::wstring& text)
@@ -90,8 +107,8 @@ private:
                               static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
     }
 
+    ClassLock lock_;  // taken first, given back last
     std::wstring key_;
-    KernelHandle lock_;
     bool mirrored_ = false;
 };
 
