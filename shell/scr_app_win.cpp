@@ -195,6 +195,8 @@ void CScrApp::LoadMoviesStep()
 bool CScrApp::InitInstance()
 {
     TestLog(std::string("mode: ") + ModeName(command_.mode));
+    if (TestLogActive())
+        TestLog("start: " + std::to_string(MillisecondsSinceProcessStart()) + " ms after the process started");
     UserProfile().SetProfileName(DefaultProfileName());
 
     if (command_.mode == ScrMode::kAfterInstall || command_.mode == ScrMode::kBeforeUninst) {
