@@ -137,40 +137,38 @@ protected:
     }
 
     std::string product_;
+    // The sheet switched to its About page, kept as a picture, with the place of
+    // the page's picture in it (sheet null when no sheet came).
+    struct AboutPicture {
+        AboutPicture(ConfigDialog& test, const SaverProcess& saver, const char* name)
+        {
+            sheet = test.WaitForSheet(saver);
+            if (!sheet)
+                return;
+            SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+            Sleep(500);
+            RECT r{};
+            GetWindowRect(sheet, &r);
+            picture = std::make_unique<Picture>(r.right - r.left, r.bottom - r.top);
+            SaveScreenshot(sheet, name, *picture);
+            GetWindowRect(GetDlgItem(CurrentPage(sheet), 6000), &area);
+            OffsetRect(&area, -r.left, -r.top);
+        }
+
+        HWND sheet = nullptr;
+        std::unique_ptr<Picture> picture;
+        RECT area{};
+    };
+
     fs::path dir_;
 };
 
-// A 64 x 64 24-bit bitmap file (bottom-up, as painting programs write them),
-// the About page's picture: its left half `left`, its right half `right`
-// (0xRRGGBB).
+// A 64 x 64 bitmap file, the About page's picture: its left half `left`, its
+// right half `right` (0xRRGGBB).
 void WriteBitmap(const fs::path& file, std::uint32_t left, std::uint32_t right)
 {
-    constexpr int kSide = 64;
-    constexpr DWORD kRowBytes = kSide * 3;
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof info;
-    info.biWidth = kSide;
-    info.biHeight = kSide;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    BITMAPFILEHEADER header{};
-    header.bfType = 0x4D42;
-    header.bfOffBits = sizeof header + sizeof info;
-    header.bfSize = header.bfOffBits + kRowBytes * kSide;
-    std::string pixels;
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            std::uint32_t c = x < kSide / 2 ? left : right;
-            pixels += static_cast<char>(c & 0xFF);  // blue, green, red
-            pixels += static_cast<char>(c >> 8 & 0xFF);
-            pixels += static_cast<char>(c >> 16 & 0xFF);
-        }
-    }
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&header), sizeof header);
-    out.write(reinterpret_cast<const char*>(&info), sizeof info);
-    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    auto bytes = zelph::test::BitmapFile(64, 64, [&](int x, int) { return x < 32 ? left : right; });
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 TEST_F(ConfigDialog, BothPagesAsAPersonSeesThemAndCancelStoresNothing)
@@ -388,21 +386,14 @@ TEST_F(ConfigDialog, ATransparentPictureLeavesOutItsBottomLeftColour)
     Package("[about]\nfile = about.bmp\ntransparent = yes\n");
     SaverProcess saver;
     ASSERT_TRUE(StartSettings(saver)) << "error " << saver.StartError();
-    HWND sheet = WaitForSheet(saver);
-    ASSERT_TRUE(sheet);
-    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
-    Sleep(500);
-    RECT r{};
-    GetWindowRect(sheet, &r);
-    Picture about(r.right - r.left, r.bottom - r.top);
-    SaveScreenshot(sheet, "config-about-transparent.bmp", about);
-    RECT a{};
-    GetWindowRect(GetDlgItem(CurrentPage(sheet), 6000), &a);
-    OffsetRect(&a, -r.left, -r.top);
-    const int y = (a.top + a.bottom) / 2, width = a.right - a.left;
-    const std::uint32_t page = about.At(a.left - 2, y);
-    EXPECT_TRUE(NearColor(about.At(a.left + width / 4, y), page)) << std::hex << about.At(a.left + width / 4, y);
-    EXPECT_TRUE(NearColor(about.At(a.left + width * 3 / 4, y), 0xFF0000)) << std::hex << about.At(a.left + width * 3 / 4, y);
+    AboutPicture about(*this, saver, "config-about-transparent.bmp");
+    ASSERT_TRUE(about.sheet);
+    const int y = (about.area.top + about.area.bottom) / 2, width = about.area.right - about.area.left;
+    const std::uint32_t page = about.picture->At(about.area.left - 2, y);
+    const std::uint32_t leftQuarter = about.picture->At(about.area.left + width / 4, y);
+    const std::uint32_t rightQuarter = about.picture->At(about.area.left + width * 3 / 4, y);
+    EXPECT_TRUE(NearColor(leftQuarter, page)) << std::hex << leftQuarter;
+    EXPECT_TRUE(NearColor(rightQuarter, 0xFF0000)) << std::hex << rightQuarter;
     PressKey(VK_ESCAPE);
     ExpectEnds(saver);
 }
@@ -415,18 +406,10 @@ TEST_F(ConfigDialog, WithoutAPictureTheAboutPageShowsThePreviewBitmap)
     Package("[preview]\nfile = preview.bmp\n[about]\nshow = nothing\n");
     SaverProcess saver;
     ASSERT_TRUE(StartSettings(saver)) << "error " << saver.StartError();
-    HWND sheet = WaitForSheet(saver);
-    ASSERT_TRUE(sheet);
-    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
-    Sleep(500);
-    RECT r{};
-    GetWindowRect(sheet, &r);
-    Picture about(r.right - r.left, r.bottom - r.top);
-    SaveScreenshot(sheet, "config-about-preview-bitmap.bmp", about);
-    RECT a{};
-    GetWindowRect(GetDlgItem(CurrentPage(sheet), 6000), &a);
-    OffsetRect(&a, -r.left, -r.top);
-    const std::uint32_t centre = about.At((a.left + a.right) / 2, (a.top + a.bottom) / 2);
+    AboutPicture about(*this, saver, "config-about-preview-bitmap.bmp");
+    ASSERT_TRUE(about.sheet);
+    const std::uint32_t centre =
+        about.picture->At((about.area.left + about.area.right) / 2, (about.area.top + about.area.bottom) / 2);
     EXPECT_TRUE(NearColor(centre, 0x00FF00)) << std::hex << centre;
     PressKey(VK_ESCAPE);
     ExpectEnds(saver);

@@ -18,40 +18,11 @@ namespace {
 
 using zelph::test::Picture;
 
-// A 24-bit bottom-up bitmap file of the given size, each pixel 0xRRGGBB from
-// `color(x, y)` with y counted from the top.
-Bytes BitmapFile(int width, int height, const std::function<std::uint32_t(int, int)>& color)
-{
-    const std::uint32_t row = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
-    BITMAPFILEHEADER file{};
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + row * height;
-    Bytes out(file.bfSize, 0);
-    std::memcpy(out.data(), &file, sizeof file);
-    std::memcpy(out.data() + sizeof file, &info, sizeof info);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t c = color(x, height - 1 - y);
-            std::uint8_t* p = out.data() + file.bfOffBits + y * row + x * 3;
-            p[0] = c & 0xFF;
-            p[1] = c >> 8 & 0xFF;
-            p[2] = c >> 16 & 0xFF;
-        }
-    return out;
-}
-
 class PreviewBitmap : public zelph::test::RunFilesTest {};
 
 TEST_F(PreviewBitmap, VexpakBkIsWrittenOncePerRun)
 {
-    const Bytes bitmap = BitmapFile(12, 8, [](int x, int) { return x < 6 ? 0xFF0000u : 0x0000FFu; });
+    const Bytes bitmap = zelph::test::BitmapFile(12, 8, [](int x, int) { return x < 6 ? 0xFF0000u : 0x0000FFu; });
     HMODULE packaged = Package({{u"VEXPAK", u"BK", PackContainer(bitmap)}});
     const fs::path folder = StartRun();
 
@@ -95,7 +66,7 @@ TEST_F(PreviewBitmap, WithoutAPackagedBitmapThereIsNoneAndNoFile)
     }
     // No working folder: nothing to write into.
     EndRun();
-    EXPECT_FALSE(GetPreviewBitmap(Package({{u"VEXPAK", u"BK", PackContainer(BitmapFile(2, 2, [](int, int) {
+    EXPECT_FALSE(GetPreviewBitmap(Package({{u"VEXPAK", u"BK", PackContainer(zelph::test::BitmapFile(2, 2, [](int, int) {
                                                                                   return 0u;
                                                                               }))}})));
 }
@@ -104,7 +75,7 @@ TEST_F(PreviewBitmap, TheBottomLeftColourIsLeftOutAndTheRestStretched)
 {
     // 8 by 4: magenta corner at the bottom left (the transparent colour, also
     // at the top right), red on the left half, blue on the right.
-    const Bytes bytes = BitmapFile(8, 4, [](int x, int y) {
+    const Bytes bytes = zelph::test::BitmapFile(8, 4, [](int x, int y) {
         if ((x == 0 && y == 3) || (x == 7 && y == 0))
             return 0xFF00FFu;
         return x < 4 ? 0xFF0000u : 0x0000FFu;

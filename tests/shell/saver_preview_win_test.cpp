@@ -48,34 +48,6 @@ void WriteFile(const fs::path& file, const Bytes& bytes)
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// A 24-bit bitmap file, pixel colours 0xRRGGBB from `color(x, y)`, y from the top.
-Bytes BitmapFile(int width, int height, const std::function<std::uint32_t(int, int)>& color)
-{
-    const std::uint32_t row = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
-    BITMAPFILEHEADER file{};
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + row * height;
-    Bytes out(file.bfSize, 0);
-    std::memcpy(out.data(), &file, sizeof file);
-    std::memcpy(out.data() + sizeof file, &info, sizeof info);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t c = color(x, height - 1 - y);
-            std::uint8_t* p = out.data() + file.bfOffBits + y * row + x * 3;
-            p[0] = c & 0xFF;
-            p[1] = c >> 8 & 0xFF;
-            p[2] = c >> 16 & 0xFF;
-        }
-    return out;
-}
-
 // The preview's size: a red square in the middle on a dark blue stage.
 Bytes PreviewMovie()
 {
@@ -96,7 +68,7 @@ Bytes LargeBitmap()
 {
     // Twice the monitor's size: red on the left quarter, blue elsewhere, a
     // magenta (transparent) block of 16 pixels at the bottom left.
-    return BitmapFile(2 * kWidth, 2 * kHeight, [](int x, int y) {
+    return zelph::test::BitmapFile(2 * kWidth, 2 * kHeight, [](int x, int y) {
         if (x < 16 && y >= 2 * kHeight - 16)
             return kMagenta;
         return x < kWidth / 2 ? kRed : kBlue;
@@ -112,7 +84,7 @@ const std::vector<Probe> kLargeProbes = {
 Bytes SmallBitmap()
 {
     // 40 by 30, green inside a magenta (transparent) border of one pixel.
-    return BitmapFile(40, 30, [](int x, int y) { return x == 0 || y == 0 || x == 39 || y == 29 ? kMagenta : kGreen; });
+    return zelph::test::BitmapFile(40, 30, [](int x, int y) { return x == 0 || y == 0 || x == 39 || y == 29 ? kMagenta : kGreen; });
 }
 // Centred: from (56, 41) to (96, 71); the border left out.
 const std::vector<Probe> kSmallProbes = {

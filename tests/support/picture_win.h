@@ -8,8 +8,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 namespace zelph::test {
 
@@ -89,6 +92,35 @@ inline void CaptureScreen(const RECT& area, Picture& into)
     WindowDc screen(nullptr);
     BitBlt(into.Dc(), 0, 0, area.right - area.left, area.bottom - area.top, screen.Get(), area.left, area.top,
            SRCCOPY);
+}
+
+// A 24-bit bottom-up bitmap file (as painting programs write them), each pixel
+// 0xRRGGBB from `color(x, y)` with y counted from the top.
+inline std::vector<std::uint8_t> BitmapFile(int width, int height, const std::function<std::uint32_t(int, int)>& color)
+{
+    const std::uint32_t row = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + row * height;
+    std::vector<std::uint8_t> out(file.bfSize, 0);
+    std::memcpy(out.data(), &file, sizeof file);
+    std::memcpy(out.data() + sizeof file, &info, sizeof info);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t c = color(x, height - 1 - y);
+            std::uint8_t* p = out.data() + file.bfOffBits + y * row + x * 3;
+            p[0] = c & 0xFF;
+            p[1] = c >> 8 & 0xFF;
+            p[2] = c >> 16 & 0xFF;
+        }
+    return out;
 }
 
 // Whether two 0xRRGGBB colours differ by at most `tolerance` in every channel.
