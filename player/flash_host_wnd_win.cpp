@@ -1,11 +1,20 @@
 #include "player/flash_host_wnd_win.h"
 
-#include "base/file_system.h"
 #include "control/swf_reader.h"
 #include "framework/com_win.h"
 #include "player/input_event_win.h"
 
 #include <commctrl.h>
+
+#include <fstream>
+
+namespace {
+
+// Enough of a movie file for its frame rectangle, also when its body is
+// compressed (a compressed block may open with a few hundred bytes of tables).
+constexpr std::size_t kHeaderBytes = 4096;
+
+} // namespace
 
 bool CFlashHostWnd::CreateWithControl(HWND parent, const std::wstring& controlFile, HRESULT* error)
 {
@@ -37,13 +46,15 @@ bool CFlashHostWnd::LoadMovie(const std::filesystem::path& path)
 {
     if (!movie_ || FAILED(movie_->put_Movie(Bstr(path.wstring()).Get())))
         return false;
-    // The frame size, from the file's header.
-    Bytes bytes;
-    if (ReadWholeFile(path, swf::kMaxMovieSize, bytes)) {
-        if (std::optional<swf::SwfFile> file = swf::ReadSwf(bytes, nullptr)) {
-            movieWidth_ = (file->frame.xMax - file->frame.xMin) / swf::kTwipsPerPixel;
-            movieHeight_ = (file->frame.yMax - file->frame.yMin) / swf::kTwipsPerPixel;
-        }
+    // The frame size, from the file's header: its first bytes are enough (the
+    // control has read the whole movie already).
+    Bytes head(kHeaderBytes);
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    if (std::optional<swf::SwfFile> file = swf::ReadSwf(head, nullptr)) {
+        movieWidth_ = (file->frame.xMax - file->frame.xMin) / swf::kTwipsPerPixel;
+        movieHeight_ = (file->frame.yMax - file->frame.yMin) / swf::kTwipsPerPixel;
     }
     return true;
 }

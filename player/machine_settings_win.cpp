@@ -68,7 +68,6 @@ public:
         control_.cbStruct = sizeof control_;
         found_ = mixerGetLineControlsW(reinterpret_cast<HMIXEROBJ>(mixer_), &controls,
                                        MIXER_GETLINECONTROLSF_ONEBYTYPE) == MMSYSERR_NOERROR;
-        channels_ = line.cChannels;
     }
     SpeakerMute(const SpeakerMute&) = delete;
     SpeakerMute& operator=(const SpeakerMute&) = delete;
@@ -116,7 +115,6 @@ private:
 
     HMIXER mixer_ = nullptr;
     MIXERCONTROLW control_{};
-    DWORD channels_ = 0;
     bool found_ = false;
 };
 
