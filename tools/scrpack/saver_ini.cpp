@@ -3,7 +3,7 @@
 #include "base/ansi_text.h"
 #include "base/ascii_case.h"
 #include "shell/file_name_rules.h"
-#include "shell/hot_key_text.h"
+#include "base/hot_key_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "shell/hot_key_text.h"
+#include "base/hot_key_text.h"
 
 #include "base/ascii_case.h"
 
