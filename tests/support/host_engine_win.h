@@ -1,0 +1,110 @@
+// The fixture of the host-class suites: an engine with the portable and the
+// Windows host classes, and an application whose services the test sets and
+// reads (a window, a movie control, a profile, attachments, preferences).
+#pragma once
+
+#include "tests/support/context_test.h"
+
+#include "script/host/host_application_win.h"
+#include "script/host/portable_hosts.h"
+#include "script/host/windows_hosts_win.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace zelph::test {
+
+class FakeHostApplication : public HostApplication {
+public:
+    HWND mainWindow = nullptr;
+    IMovieControl* movieControl = nullptr;
+    HWND movieControlWindow = nullptr;
+    SIZE movieFrameSize{0, 0};
+    std::string executablePath = "C:\\saver\\saver.scr";
+    std::string workingFolder = "C:\\saver\\";
+    std::vector<std::string> moviePaths;
+    bool hasAttachments = false;
+    std::map<std::string, std::string> attachments;  // name -> path it extracts to
+    std::map<std::pair<std::string, std::string>, std::string> profile;
+    std::vector<std::string> modulesRun;
+    int exitCalls = 0;
+    HostPreferences preferences;
+    std::vector<bool> cdAutorunApplied;
+
+    HWND MainWindow() override { return mainWindow; }
+    IMovieControl* MovieControl() override { return movieControl; }
+    HWND MovieControlWindow() override { return movieControlWindow; }
+    SIZE MovieFrameSize() override { return movieFrameSize; }
+    std::string ExecutablePath() override { return executablePath; }
+    std::string WorkingFolder() override { return workingFolder; }
+    std::vector<std::string> MoviePaths() override { return moviePaths; }
+    bool HasAttachments() override { return hasAttachments; }
+    std::optional<std::string> ExtractAttachment(const std::string& name) override
+    {
+        auto it = attachments.find(name);
+        if (it == attachments.end())
+            return std::nullopt;
+        return it->second;
+    }
+    std::optional<std::string> ReadProfile(const std::string& section, const std::string& entry) override
+    {
+        auto it = profile.find({section, entry});
+        if (it == profile.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void WriteProfile(const std::string& section, const std::string& entry, const std::string& value) override
+    {
+        profile[{section, entry}] = value;
+    }
+    void RunPackagedModule(const std::string& name) override { modulesRun.push_back(name); }
+    bool PreTranslateMessage(MSG&) override { return false; }
+    void ExitInstance() override { ++exitCalls; }
+    HostPreferences Preferences() override { return preferences; }
+    void SetPreferences(const HostPreferences& p) override { preferences = p; }
+    void ApplyCdAutorun(bool disable) override { cdAutorunApplied.push_back(disable); }
+};
+
+// The registrations of the running screensaver: portable classes, then Windows ones.
+inline std::span<const Registration> AllHostRegistrations()
+{
+    static const std::vector<Registration> all = [] {
+        std::vector<Registration> v;
+        for (Registration r : PortableHostRegistrations())
+            v.push_back(r);
+        for (Registration r : WindowsHostRegistrations())
+            v.push_back(r);
+        return v;
+    }();
+    return all;
+}
+
+class HostEngineTest : public ContextTest {
+protected:
+    HostEngineTest()
+    {
+        SetHostApplication(&app);
+        NewHostEngine();
+    }
+    ~HostEngineTest() override
+    {
+        CloseContext();
+        SetHostApplication(nullptr);
+    }
+
+    // A fresh engine with every host class; ctx is its context.
+    void NewHostEngine()
+    {
+        EngineOptions options;
+        options.hostClasses = AllHostRegistrations();
+        NewEngine(options);
+    }
+
+    // Runs the text and gives its outcome as one line (see Outcome).
+    std::string Run(const std::string& text) { return Outcome(RunText(engine_.get(), text.c_str())); }
+
+    FakeHostApplication app;
+};
+
+} // namespace zelph::test
