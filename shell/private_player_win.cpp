@@ -11,6 +11,7 @@
 #include "shell/resources_win.h"
 #include "shell/working_folder_win.h"
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -178,8 +179,45 @@ fs::path LocatePrivatePlayer(HMODULE resources)
     return control;
 }
 
+namespace {
+
+struct PreparedControl {
+    fs::path file;
+    Library mapped;  // the file loaded ahead of the control's creation
+};
+
+std::future<PreparedControl> g_prepared;
+PreparedControl g_preparedResult;
+
+// The preparation's answer once it has ended; nothing when none was started.
+std::optional<fs::path> TakePrepared()
+{
+    if (g_prepared.valid())
+        g_preparedResult = g_prepared.get();
+    else if (g_preparedResult.file.empty() && !g_preparedResult.mapped)
+        return std::nullopt;
+    return g_preparedResult.file;
+}
+
+} // namespace
+
+void PrepareMovieControlSources()
+{
+    if (g_prepared.valid())
+        return;
+    g_prepared = std::async(std::launch::async, [] {
+        PreparedControl prepared;
+        prepared.file = LocatePrivatePlayer();
+        if (!prepared.file.empty())
+            prepared.mapped.Reset(LoadLibraryW(prepared.file.c_str()));
+        return prepared;
+    });
+}
+
 void UnloadPrivatePlayer()
 {
+    TakePrepared();
+    g_preparedResult.mapped.Reset();
     fs::path folder = WorkingFolderPath();
     if (folder.empty())
         return;
@@ -190,7 +228,8 @@ void UnloadPrivatePlayer()
 std::vector<std::wstring> MovieControlSources()
 {
     std::vector<std::wstring> sources;
-    if (std::filesystem::path file = LocatePrivatePlayer(); !file.empty())
+    std::optional<fs::path> prepared = TakePrepared();
+    if (fs::path file = prepared ? *prepared : LocatePrivatePlayer(); !file.empty())
         sources.push_back(file.wstring());
     sources.push_back(L"");
     return sources;

@@ -222,6 +222,8 @@ bool CScrApp::InitInstance()
     TestLog("working folder: " + WorkingFolder());
 
     settings_ = Settings();
+    if (command_.mode == ScrMode::kFullScreen)
+        PrepareMovieControlSources();
     movies_ = MovieList();
     if (!LoadSettingsStep())
         return false;
