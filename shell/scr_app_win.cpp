@@ -3,7 +3,7 @@
 #include "framework/com_win.h"
 #include "framework/test_log_win.h"
 #include "framework/text_win.h"
-#include "script/host/portable_hosts.h"
+#include "script/host/windows_hosts_win.h"
 #include "script/vm/conversions.h"
 #include "script/vm/engine.h"
 #include "base/file_system.h"
@@ -106,7 +106,7 @@ void CScrApp::RunInstallHook(const char* moduleName)
     try {
         if (auto module = LoadPackedResource(moduleName, "ZELPH", false)) {
             EngineOptions options;
-            options.hostClasses = PortableHostRegistrations();
+            options.hostClasses = ScreensaverHostRegistrations();
             EnginePtr engine(CreateEngine(&options));
             if (!engine) {
                 outcome = "no engine";
@@ -230,6 +230,8 @@ bool CScrApp::InitInstance()
     if (movies_.entries.empty())
         LoadMoviesStep();
     appData_ = AppData{&movies_, &settings_};
+    hostServices_.emplace(*this, appData_);
+    zelph::SetHostApplication(&*hostServices_);
 
     if (command_.mode == ScrMode::kFullScreen) {
         ole_.emplace();
@@ -332,6 +334,13 @@ bool CScrApp::OnIdle(long count)
 
 int CScrApp::ExitInstance()
 {
+    // A quit that a script's message pump let through can end the loop while
+    // the player lives: its engine goes first, while the services it may use
+    // in its finalizers are still there.
+    if (HWND window = MainWindow(); window && IsWindow(window))
+        DestroyWindow(window);
+    zelph::SetHostApplication(nullptr);
+    hostServices_.reset();
     if (!installHook_ && !setDefault_) {
         appData_ = AppData();
         movies_ = MovieList();

@@ -6,7 +6,6 @@
 #include "tests/support/context_test.h"
 
 #include "script/host/host_application_win.h"
-#include "script/host/portable_hosts.h"
 #include "script/host/windows_hosts_win.h"
 
 #include <map>
@@ -66,20 +65,6 @@ public:
     void ApplyCdAutorun(bool disable) override { cdAutorunApplied.push_back(disable); }
 };
 
-// The registrations of the running screensaver: portable classes, then Windows ones.
-inline std::span<const Registration> AllHostRegistrations()
-{
-    static const std::vector<Registration> all = [] {
-        std::vector<Registration> v;
-        for (Registration r : PortableHostRegistrations())
-            v.push_back(r);
-        for (Registration r : WindowsHostRegistrations())
-            v.push_back(r);
-        return v;
-    }();
-    return all;
-}
-
 class HostEngineTest : public ContextTest {
 protected:
     HostEngineTest()
@@ -97,7 +82,7 @@ protected:
     void NewHostEngine()
     {
         EngineOptions options;
-        options.hostClasses = AllHostRegistrations();
+        options.hostClasses = ScreensaverHostRegistrations();
         NewEngine(options);
     }
 
