@@ -404,6 +404,7 @@ struct SaverFolder {
     Bytes movie = CommandMovie();
     std::vector<std::pair<std::string, std::string>> scripts;  // file name without .zps, source
     std::string sections;  // more of saver.ini
+    std::vector<std::pair<std::string, std::string>> files;  // more files: path in the folder, content
 };
 
 class FullScreen : public ::testing::Test {
@@ -442,6 +443,10 @@ protected:
                    static_cast<std::streamsize>(description.movie.size()));
         for (const auto& [file, source] : description.scripts)
             std::ofstream(folder / "scripts" / (file + ".zps")) << source;
+        for (const auto& [file, content] : description.files) {
+            fs::create_directories((folder / file).parent_path());
+            std::ofstream(folder / file, std::ios::binary) << content;
+        }
         PackageFolder(folder);
     }
 
