@@ -1,11 +1,18 @@
 #include "script/host/windows_hosts_win.h"
 
+#include "script/host/application_win.h"
+
 namespace zelph {
 
 std::span<const Registration> WindowsHostRegistrations()
 {
     // Window goes first: the other classes make Window objects.
-    return {};
+    static const Registration table[] = {
+        RegisterPreferences,
+        RegisterApplication,
+        RegisterApplicationFunctions,
+    };
+    return table;
 }
 
 } // namespace zelph
