@@ -1,11 +1,14 @@
 #include "script/host/windows_hosts_win.h"
 
+#include "script/host/window_class_win.h"
+
 namespace zelph {
 
 std::span<const Registration> WindowsHostRegistrations()
 {
     // Window goes first: the other classes make Window objects.
-    return {};
+    static const Registration table[] = {RegisterWindow};
+    return table;
 }
 
 } // namespace zelph
