@@ -1,6 +1,7 @@
 #include "script/host/windows_hosts_win.h"
 
 #include "script/host/application_win.h"
+#include "script/host/window_class_win.h"
 
 namespace zelph {
 
@@ -8,6 +9,7 @@ std::span<const Registration> WindowsHostRegistrations()
 {
     // Window goes first: the other classes make Window objects.
     static const Registration table[] = {
+        RegisterWindow,
         RegisterPreferences,
         RegisterApplication,
         RegisterApplicationFunctions,
