@@ -359,7 +359,7 @@ int ApplicationMethod(Context* ctx, NativeClass* cls, void*, Atom name, Value* o
 Value CommandItemsArray(Context* ctx)
 {
     std::vector<std::u16string> items = CommandItems(FromWide(GetCommandLineW()));
-    ArrayRecord* array = NewArray(ctx);
+    ArrayRecord* array = NewArray(ctx, static_cast<std::int64_t>(items.size()));
     Value result = Value::Array(array);  // allocation never collects: no root needed
     for (std::size_t i = 0; i < items.size(); ++i)
         ArraySet(ctx, array, NewString(ctx, items[i]), static_cast<std::int64_t>(i));

@@ -70,7 +70,7 @@ void GetMovies(Context* ctx, NativeClass*, void*, Value* out, const Value*)
 {
     HostApplication* app = CurrentHostApplication();
     std::vector<std::string> movies = app ? app->MoviePaths() : std::vector<std::string>();
-    ArrayRecord* array = NewArray(ctx);
+    ArrayRecord* array = NewArray(ctx, static_cast<std::int64_t>(movies.size()));
     *out = Value::Array(array);  // allocation never collects: no root needed
     for (std::size_t i = 0; i < movies.size(); ++i)
         ArraySet(ctx, array, StringFromAnsi(ctx, movies[i]), static_cast<std::int64_t>(i));

@@ -66,6 +66,8 @@ void CALLBACK OnIntervalTimer(HWND, UINT, UINT_PTR id, DWORD)
     // may clear this very interval (or start others) while it runs.
     const IntervalRecord& record = it->second;
     Context* ctx = record.ctx;
+    if (ctx->collecting)  // a finalizer's window message: no script runs in a half-swept heap
+        return;
     ValueRoot target(ctx, record.target);
     const std::optional<Atom> method = record.method;
     const std::vector<Value> args = record.args;
@@ -90,7 +92,7 @@ std::optional<std::string> RaiseChoice(ApplicationEvent event)
 {
     ApplicationState& s = State();
     Context* ctx = s.registered;
-    if (!ctx || s.handlers[EventIndex(event)].tag != kFunction)
+    if (!ctx || ctx->collecting || s.handlers[EventIndex(event)].tag != kFunction)
         return std::nullopt;
     ValueRoot handler(ctx, s.handlers[EventIndex(event)]);
     ValueRoot object(ctx);
@@ -151,7 +153,7 @@ void RaiseMovieLoaded(std::string_view path)
     ApplicationState& s = State();
     Context* ctx = s.registered;
     const int i = EventIndex(ApplicationEvent::kMovieLoaded);
-    if (!ctx || s.handlers[i].tag != kFunction)
+    if (!ctx || ctx->collecting || s.handlers[i].tag != kFunction)
         return;
     ValueRoot handler(ctx, s.handlers[i]);
     ValueRoot text(ctx);

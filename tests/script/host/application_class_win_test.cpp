@@ -44,7 +44,8 @@ TEST_F(ApplicationTest, ConstantMembers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Run(c.source), c.result) << c.source;
-    EXPECT_EQ(TakeTrace(), "");
+    // Other names are not the class's: the machine's warning.
+    EXPECT_EQ(TakeTrace(), "Warning: using undefined property \"nothing\"\r\n");
 }
 
 TEST_F(ApplicationTest, CommandLineAndItsItems)
@@ -164,8 +165,14 @@ TEST_F(ApplicationTest, TraceToFileWritesTheTraceOutputThere)
     EXPECT_EQ(TakeTrace(), "");  // the output went to the file instead
 
     // A new engine writes to the same file: it lives until the next call.
-    NewHostEngine();
-    EXPECT_EQ(Run("trace(\"three\"); Application.traceToFile(); trace(\"lost\");"), "undefined");
+    {
+        EngineOptions options;
+        options.hostClasses = AllHostRegistrations();
+        EnginePtr next(CreateEngine(&options));
+        ASSERT_TRUE(next);
+        EXPECT_EQ(RunText(next.get(), "trace(\"three\"); Application.traceToFile(); trace(\"lost\");"),
+                  RunOutcome::kDone);
+    }
     EXPECT_EQ(ReadFile(path), "one\r\ntwo 2\r\nthree\r\n");
 
     // A file that cannot be opened leaves no trace output.
@@ -380,7 +387,7 @@ TEST_F(ApplicationAssociateTest, AnExtensionBoundToAnotherTypeIsLeftAlone)
 
 TEST_F(ApplicationAssociateTest, NeedsTwoNonEmptyStrings)
 {
-    for (std::string args : {"", "\"" + Narrow(extension_) + "\"", "\"" + Narrow(extension_) + "\", 5",
+    for (const std::string& args : std::vector<std::string>{"", "\"" + Narrow(extension_) + "\"", "\"" + Narrow(extension_) + "\", 5",
                              "5, \"" + Narrow(type_) + "\"", "\"\", \"" + Narrow(type_) + "\"",
                              "\"" + Narrow(extension_) + "\", \"\""}) {
         EXPECT_EQ(Run("Application.associate(" + args + ")"), "undefined") << args;

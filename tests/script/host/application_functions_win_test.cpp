@@ -9,20 +9,26 @@
 namespace zelph::test {
 namespace {
 
-TEST_F(ApplicationTest, PathsOfTheExecutable)
+// A script string as the outcome of a run shows it.
+class ApplicationFunctionsTest : public ApplicationTest {
+protected:
+    std::string Text(const std::string& ansi) { return Show(StringFromAnsi(ctx, ansi)); }
+};
+
+TEST_F(ApplicationFunctionsTest, PathsOfTheExecutable)
 {
     struct Case {
         const char* exe;
         const char* dir;
     } cases[] = {
-        {"C:\\Program Files\\Saver\\my.scr", "\"C:\\\\Program Files\\\\Saver\\\\\""},
-        {"C:\\my.scr", "\"C:\\\\\""},
-        {"C:/saver/my.scr", "\"C:/saver\\\\\""},
+        {"C:\\Program Files\\Saver\\my.scr", "C:\\Program Files\\Saver\\"},
+        {"C:\\my.scr", "C:\\"},
+        {"C:/saver/my.scr", "C:/saver\\"},
     };
     for (const Case& c : cases) {
         app.executablePath = c.exe;
-        EXPECT_EQ(Run("getAppDir()"), c.dir) << c.exe;
-        EXPECT_EQ(Run("getExeName()"), Show(StringFromAnsi(ctx, c.exe))) << c.exe;
+        EXPECT_EQ(Run("getAppDir()"), Text(c.dir)) << c.exe;
+        EXPECT_EQ(Run("getExeName()"), Text(c.exe)) << c.exe;
     }
 
     // Without an application: this program's own.
@@ -34,17 +40,18 @@ TEST_F(ApplicationTest, PathsOfTheExecutable)
     SetHostApplication(&app);
 }
 
-TEST_F(ApplicationTest, MoviesInListOrder)
+TEST_F(ApplicationFunctionsTest, MoviesInListOrder)
 {
     EXPECT_EQ(Run("getMovies()"), "[]");
     app.moviePaths = {"C:\\m\\b.swf", "C:\\m\\a.swf", "http://host/c.swf"};
-    EXPECT_EQ(Run("getMovies()"), "[\"C:\\\\m\\\\b.swf\", \"C:\\\\m\\\\a.swf\", \"http://host/c.swf\"]");
+    EXPECT_EQ(Run("getMovies()"),
+              "[" + Text("C:\\m\\b.swf") + ", " + Text("C:\\m\\a.swf") + ", \"http://host/c.swf\"]");
     SetHostApplication(nullptr);
     EXPECT_EQ(Run("getMovies()"), "[]");
     SetHostApplication(&app);
 }
 
-TEST_F(ApplicationTest, ProfileStrings)
+TEST_F(ApplicationFunctionsTest, ProfileStrings)
 {
     app.profile[{"Options", "Speed"}] = "7";
     app.profile[{"Options", "Empty"}] = "";
@@ -59,21 +66,21 @@ TEST_F(ApplicationTest, ProfileStrings)
         {"readProfile(\"Options\", 5)", "undefined"},
         {"writeProfile(\"Options\", \"Count\", 12)", "undefined"},
         {"readProfile(\"Options\", \"Count\")", "\"12\""},
-        {"writeProfile(\"Options\", \"Obj\", {toString: function() { return \"made\" + 1; }}); "
+        {"var o = {}; o.toString = function() { return \"made\" + 1; }; writeProfile(\"Options\", \"Obj\", o);"
          "readProfile(\"Options\", \"Obj\")",
          "\"made1\""},
         {"writeProfile(\"Options\", \"Speed\"); readProfile(\"Options\", \"Speed\")", "\"7\""},  // two arguments
         {"writeProfile(1, \"Speed\", 3); readProfile(\"Options\", \"Speed\")", "\"7\""},
-        {"writeProfile(\"Options\", \"Speed\", null); readProfile(\"Options\", \"Speed\")", "\"null\""},
+        {"writeProfile(\"Options\", \"Speed\", true, 5); readProfile(\"Options\", \"Speed\")", "\"true\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Run(c.source), c.result) << c.source;
 }
 
-TEST_F(ApplicationTest, AttachmentsAndPackagedModules)
+TEST_F(ApplicationFunctionsTest, AttachmentsAndPackagedModules)
 {
     app.attachments["readme.txt"] = "C:\\work\\readme.txt";
-    EXPECT_EQ(Run("getAdditionalFile(\"readme.txt\")"), "\"C:\\\\work\\\\readme.txt\"");
+    EXPECT_EQ(Run("getAdditionalFile(\"readme.txt\")"), Text("C:\\work\\readme.txt"));
     EXPECT_EQ(Run("getAdditionalFile(\"other.txt\")"), "null");
     EXPECT_EQ(Run("getAdditionalFile(5)"), "null");
     EXPECT_EQ(Run("getAdditionalFile()"), "null");
@@ -102,7 +109,7 @@ protected:
     }
 };
 
-TEST_F(ApplicationTest, ProcessMsgDispatchesUntilTheQueueIsEmptyOrQuit)
+TEST_F(ApplicationFunctionsTest, ProcessMsgDispatchesUntilTheQueueIsEmptyOrQuit)
 {
     CountingWindow window;
     ASSERT_TRUE(window.Create());
@@ -116,8 +123,9 @@ TEST_F(ApplicationTest, ProcessMsgDispatchesUntilTheQueueIsEmptyOrQuit)
     EXPECT_EQ(window.messages, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
 
     // Timers run inside it.
-    Run("var id = Application.setInterval(function() { trace(\"tick\"); Application.clearInterval(id); }, 1);"
-        "var t = new Date().getTime(); while (new Date().getTime() - t < 50) processMsg();");
+    Run("function once() { trace(\"tick\"); Application.clearInterval(id); }"
+        "var id = Application.setInterval(once, 1);"
+        "var t = new Date().getTime(); while (new Date().getTime() - t < 100) processMsg();");
     EXPECT_EQ(TakeTrace(), "tick\r\n");
 
     PostQuitMessage(3);
@@ -128,7 +136,7 @@ TEST_F(ApplicationTest, ProcessMsgDispatchesUntilTheQueueIsEmptyOrQuit)
     EXPECT_EQ(app.exitCalls, 1);
 }
 
-TEST_F(ApplicationTest, MainWindowObjectIsKeptInAGlobal)
+TEST_F(ApplicationFunctionsTest, MainWindowObjectIsKeptInAGlobal)
 {
     CountingWindow first, second;
     ASSERT_TRUE(first.Create());

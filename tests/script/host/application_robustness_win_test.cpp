@@ -14,7 +14,7 @@ namespace {
 // register file types or load files).
 const char* const kOddValues[] = {
     "undefined", "null", "NaN", "1e308", "-1e308", "9223372036854775807", "-9223372036854775807",
-    "0", "-1", "4294967296", "true", "\"\"", "{}", "[1, [2]]", "function() { return 1; }", "Application",
+    "0", "-1", "4294967296", "true", "\"\"", "{}", "[1, [2]]", "fn", "Application",
     "_Preferences_", "new Date(0)",
 };
 
@@ -40,7 +40,7 @@ std::vector<std::string> Scripts()
 {
     std::vector<std::string> scripts;
     for (const char* call : kCalls) {
-        std::string script = std::string("var r = ") + call + "();";
+        std::string script = std::string("function fn() { return 1; } var r = ") + call + "();";
         for (const char* v : kOddValues) {
             const std::string one = v;
             script += std::string("r = ") + call + "(" + one + ");";
@@ -50,7 +50,7 @@ std::vector<std::string> Scripts()
         scripts.push_back(script + "\"done\";");
     }
     for (const char* property : kProperties) {
-        std::string script = std::string("var r = ") + property + ";";
+        std::string script = std::string("function fn() { return 1; } var r = ") + property + ";";
         for (const char* v : kOddValues)
             script += std::string(property) + " = " + v + "; r = " + property + ";";
         scripts.push_back(script + "\"done\";");

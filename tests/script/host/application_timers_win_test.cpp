@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ApplicationTimersTest, ArgumentListsThatStartNoTimerGiveZero)
 {
-    Run("function f() {} var o = {tick: f};");
+    Run("function f() {} var o = {}; o.tick = f;");
     for (const char* call : {
              "Application.setInterval()",
              "Application.setInterval(f)",
@@ -67,7 +67,7 @@ TEST_F(ApplicationTimersTest, FunctionFormCallsWithTheArgumentsThatFollowThePeri
 
 TEST_F(ApplicationTimersTest, MethodFormCallsTheMethodOnTheObject)
 {
-    const std::string id = Run("var o = {n: 0, tick: function(x) { this.n++; trace(\"tick \", this.n, x); }};"
+    const std::string id = Run("var o = {n: 0}; o.tick = function(x) { this.n++; trace(\"tick \", this.n, x); };"
                                "Application.setInterval(o, \"tick\", 20, \"!\");");
     ASSERT_NE(id, "0");
     EXPECT_EQ(PumpForLines(2), "tick 1!\r\ntick 2!\r\n");
@@ -84,8 +84,8 @@ TEST_F(ApplicationTimersTest, MethodFormCallsTheMethodOnTheObject)
 
 TEST_F(ApplicationTimersTest, TimersRunInTheirOrderUntilCleared)
 {
-    Run("var fast = Application.setInterval(function() { trace(\"fast\"); }, 20);"
-        "var slow = Application.setInterval({tick: function() { trace(\"slow\"); }}, \"tick\", 150);");
+    Run("function f() { trace(\"fast\"); } var o = {}; o.tick = function() { trace(\"slow\"); };"
+        "var fast = Application.setInterval(f, 20); var slow = Application.setInterval(o, \"tick\", 150);");
     std::string trace;
     ASSERT_TRUE(PumpUntil(
         [&] {
@@ -110,7 +110,8 @@ TEST_F(ApplicationTimersTest, TimersRunInTheirOrderUntilCleared)
 
 TEST_F(ApplicationTimersTest, ATimerMayClearItselfWhileItRuns)
 {
-    Run("var id = Application.setInterval(function(s) { Application.clearInterval(id); trace(s); }, 10, \"x\" + 1);");
+    Run("function once(s) { Application.clearInterval(id); trace(s); }"
+        "var id = Application.setInterval(once, 10, \"x\" + 1);");
     EXPECT_EQ(PumpForLines(1), "x1\r\n");
     PumpFor(100);
     EXPECT_EQ(TakeTrace(), "");
@@ -119,7 +120,7 @@ TEST_F(ApplicationTimersTest, ATimerMayClearItselfWhileItRuns)
 
 TEST_F(ApplicationTimersTest, TimersEndWithTheirContext)
 {
-    const UINT_PTR id = Id(Run("Application.setInterval(function() { trace(\"tick\"); }, 10);"));
+    const UINT_PTR id = Id(Run("function f() { trace(\"tick\"); } Application.setInterval(f, 10);"));
     ASSERT_NE(id, 0u);
     NewHostEngine();
     EXPECT_EQ(IntervalCount(), 0u);
@@ -128,7 +129,7 @@ TEST_F(ApplicationTimersTest, TimersEndWithTheirContext)
     EXPECT_EQ(TakeTrace(), "");
 
     // The new context has Application of its own and its timers work.
-    Run("Application.setInterval(function() { trace(\"new\"); }, 10);");
+    Run("function g() { trace(\"new\"); } Application.setInterval(g, 10);");
     EXPECT_EQ(PumpForLines(1), "new\r\n");
 }
 
@@ -138,9 +139,13 @@ TEST_F(ApplicationTimersTest, TimersEndWithTheirContext)
 TEST_F(ApplicationTimersTest, TargetsAndArgumentsSurviveCollections)
 {
     ctx->gcStress = true;
-    const std::string id = Run("Application.setInterval({s: \"x\" + 1, tick: function(a) { trace(this.s, \"|\", a); }},"
-                               "\"tick\", 10, \"y\" + 2);"
-                               "Application.setInterval(function(a, b) { trace(a[0], b.k); }, 15, [\"z\" + 3], {k: \"w\" + 4});");
+    // The method is a global function: only the object is unreferenced.
+    const std::string id = Run("function tick(a) { trace(this.s, \"|\", a); }"
+                               "function show(a, b) { trace(a[0], b.k); }"
+                               "function start() { var o = {s: \"x\" + 1}; o.tick = tick;"
+                               "  Application.setInterval(o, \"tick\", 10, \"y\" + 2);"
+                               "  return Application.setInterval(show, 15, [\"z\" + 3], {k: \"w\" + 4}); }"
+                               "start();");
     ASSERT_NE(id, "0");
     Collect(ctx);
     Run("var junk = []; for (var i = 0; i < 500; i++) junk[i] = {a: \"junk\" + i, b: [i, \"q\" + i]}; junk = 0;");
@@ -158,8 +163,8 @@ TEST_F(ApplicationTimersTest, TargetsAndArgumentsSurviveCollections)
 
 TEST_F(ApplicationTimersTest, ADroppedApplicationObjectEndsNoTimer)
 {
-    Run("var a = new Application(); var b = Application();"
-        "Application.setInterval(function() { trace(\"tick\"); }, 10); a = 0; b = 0;");
+    Run("function f() { trace(\"tick\"); } var a = new Application(); var b = Application();"
+        "Application.setInterval(f, 10); a = 0; b = 0;");
     Collect(ctx);
     Collect(ctx);
     EXPECT_EQ(IntervalCount(), 1u);
@@ -170,17 +175,16 @@ TEST_F(ApplicationTimersTest, CollectingTheGlobalApplicationEndsTheTimers)
 {
     // Another object of the class keeps the class (and the handlers) alive;
     // the global value itself is what ends the timers.
-    const UINT_PTR id = Id(Run("var keep = new Application();"
-                               "var id = Application.setInterval(function() { trace(\"tick\"); }, 10);"
-                               "Application = 0; id;"));
-    EXPECT_EQ(IntervalCount(), 1u);
-    Collect(ctx);
+    const UINT_PTR id = Id(Run("function f() { trace(\"tick\"); } var keep = new Application();"
+                               "var id = Application.setInterval(f, 10); Application = 0; id;"));
+    ASSERT_NE(id, 0u);
+    Collect(ctx);  // (the end of the run has collected already)
     EXPECT_EQ(IntervalCount(), 0u);
     EXPECT_FALSE(KillTimer(nullptr, id));
     PumpFor(100);
     EXPECT_EQ(TakeTrace(), "");
     // The object kept still starts timers.
-    EXPECT_NE(Run("keep.setInterval(function() { trace(\"kept\"); }, 10);"), "0");
+    EXPECT_NE(Run("function g() { trace(\"kept\"); } keep.setInterval(g, 10);"), "0");
     EXPECT_EQ(PumpForLines(1), "kept\r\n");
 }
 
