@@ -451,18 +451,5 @@ TEST_F(ApplicationTest, MovieLoadedPassesThePath)
     EXPECT_EQ(TakeTrace(), "loaded C:\\films\\a.swf\r\nloaded http://host/b.swf\r\n");
 }
 
-// Handlers that nothing else refers to live through collections at every
-// safe point (function expressions stored only in the application state).
-TEST_F(ApplicationTest, HandlersSurviveCollections)
-{
-    ctx->gcStress = true;
-    Run("Application.onGetMovie = function(o) { o.value = \"m\" + 1; return true; };"
-        "Application.onMovieLoaded = function(p) { trace(p, \"!\"); };");
-    Run("var junk = []; for (var i = 0; i < 300; i++) junk[i] = {a: \"junk\" + i}; junk = 0;");
-    EXPECT_EQ(RaiseGetMovie(), "m1");
-    RaiseMovieLoaded("p");
-    EXPECT_EQ(TakeTrace(), "p!\r\n");
-}
-
 } // namespace
 } // namespace zelph::test

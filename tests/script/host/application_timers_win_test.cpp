@@ -150,14 +150,16 @@ TEST_F(ApplicationTimersTest, TargetsAndArgumentsSurviveCollections)
     Collect(ctx);
     Run("var junk = []; for (var i = 0; i < 500; i++) junk[i] = {a: \"junk\" + i, b: [i, \"q\" + i]}; junk = 0;");
     TakeTrace();
-    std::string trace = PumpForLines(6);
-    for (std::size_t start = 0; start < trace.size();) {
+    const std::string trace = PumpForLines(6);
+    int lines = 0;
+    for (std::size_t start = 0; start < trace.size(); ++lines) {
         const std::size_t end = trace.find("\r\n", start);
         ASSERT_NE(end, std::string::npos) << trace;
         const std::string line = trace.substr(start, end - start);
         EXPECT_TRUE(line == "x1|y2" || line == "z3w4") << line;
         start = end + 2;
     }
+    EXPECT_GE(lines, 6) << trace;
     EXPECT_EQ(IntervalCount(), 2u);
 }
 
