@@ -91,7 +91,7 @@ bool IsMethod(Member m)
 // The class's private record. The class goes with its context (or when no
 // Application value is left): the context's timers and handlers go with it.
 struct ApplicationClass {
-    ApplicationClass(Context* ctx) : members(ctx, kMembers), ctx(ctx) {}
+    explicit ApplicationClass(Context* ctx) : members(ctx, kMembers), ctx(ctx) {}
     ~ApplicationClass() { DetachApplication(ctx); }
     ApplicationClass(const ApplicationClass&) = delete;
     ApplicationClass& operator=(const ApplicationClass&) = delete;
@@ -277,12 +277,12 @@ Value SendMessageArg(const Value* args)
 // Written for the current user (HKCU\Software\Classes): a process without
 // administrator rights cannot write the machine's classes.
 
-constexpr const wchar_t* kUserClasses = L"Software\\Classes\\";
+constexpr const wchar_t* kClasses = L"Software\\Classes\\";
 
 bool SetDefaultText(const std::wstring& key, const std::wstring& text)
 {
     RegKey k;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, (kUserClasses + key).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, (kClasses + key).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                         k.Put(), nullptr) != ERROR_SUCCESS)
         return false;
     return RegSetValueExW(k.Get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
@@ -306,9 +306,9 @@ std::wstring DefaultText(HKEY root, const std::wstring& key)
 // else the machine's.
 std::wstring ExtensionType(const std::wstring& extension)
 {
-    std::wstring type = DefaultText(HKEY_CURRENT_USER, kUserClasses + extension);
+    std::wstring type = DefaultText(HKEY_CURRENT_USER, kClasses + extension);
     if (type.empty())
-        type = DefaultText(HKEY_LOCAL_MACHINE, kUserClasses + extension);
+        type = DefaultText(HKEY_LOCAL_MACHINE, kClasses + extension);
     return type;
 }
 
