@@ -1,6 +1,8 @@
 #include "script/host/windows_hosts_win.h"
 
+#include "script/host/application_win.h"
 #include "script/host/portable_hosts.h"
+#include "script/host/window_class_win.h"
 
 #include <vector>
 
@@ -9,7 +11,13 @@ namespace zelph {
 std::span<const Registration> WindowsHostRegistrations()
 {
     // Window goes first: the other classes make Window objects.
-    return {};
+    static const Registration table[] = {
+        RegisterWindow,
+        RegisterPreferences,
+        RegisterApplication,
+        RegisterApplicationFunctions,
+    };
+    return table;
 }
 
 std::span<const Registration> ScreensaverHostRegistrations()
