@@ -10,6 +10,7 @@
 #include "shell/report_error.h"
 #include "shell/resources_win.h"
 #include "shell/working_folder_win.h"
+#include "script/host/application_state_win.h"
 
 #include <future>
 #include <string>
@@ -148,7 +149,11 @@ bool EnsureOleAutomationLibrary(HMODULE resources)
     return EnsureLibrary(L"OLEAUT32.DLL", "$2", resources);
 }
 
-fs::path LocatePrivatePlayer(HMODULE resources)
+namespace {
+
+// LocatePrivatePlayer without asking the scripts: the installed control, or
+// the packaged one written into the working folder.
+fs::path LocateUnpackedPlayer(HMODULE resources)
 {
     if (InstalledControlIsRecent())
         return {};
@@ -179,6 +184,15 @@ fs::path LocatePrivatePlayer(HMODULE resources)
     return control;
 }
 
+} // namespace
+
+fs::path LocatePrivatePlayer(HMODULE resources)
+{
+    if (std::optional<std::string> chosen = zelph::RaiseGetFlashPlayer())
+        return fs::path(Wide(*chosen));
+    return LocateUnpackedPlayer(resources);
+}
+
 namespace {
 
 struct PreparedControl {
@@ -205,9 +219,11 @@ void PrepareMovieControlSources()
 {
     if (g_prepared.valid())
         return;
+    // A script's choice (Application.onGetFlashPlayer) is asked for on this
+    // thread, by MovieControlSources, before the prepared answer is taken.
     g_prepared = std::async(std::launch::async, [] {
         PreparedControl prepared;
-        prepared.file = LocatePrivatePlayer();
+        prepared.file = LocateUnpackedPlayer(nullptr);
         if (!prepared.file.empty())
             prepared.mapped.Reset(LoadLibraryW(prepared.file.c_str()));
         return prepared;
@@ -228,8 +244,10 @@ void UnloadPrivatePlayer()
 std::vector<std::wstring> MovieControlSources()
 {
     std::vector<std::wstring> sources;
+    std::optional<std::string> chosen = zelph::RaiseGetFlashPlayer();
     std::optional<fs::path> prepared = TakePrepared();
-    if (fs::path file = prepared ? *prepared : LocatePrivatePlayer(); !file.empty())
+    fs::path file = chosen ? fs::path(Wide(*chosen)) : prepared ? *prepared : LocateUnpackedPlayer(nullptr);
+    if (!file.empty())
         sources.push_back(file.wstring());
     sources.push_back(L"");
     return sources;

@@ -3,6 +3,7 @@
 #include "framework/com_win.h"
 #include "framework/test_log_win.h"
 #include "framework/text_win.h"
+#include "script/host/application_state_win.h"
 #include "script/host/windows_hosts_win.h"
 #include "script/vm/conversions.h"
 #include "script/vm/engine.h"
@@ -282,7 +283,9 @@ bool CScrApp::StartPlayer()
 
     CFlashHostWnd& host = player->Host();
     host.SetScaleMode(settings_.optionFlags & kOptionKeepMovieSize ? 3 : 2);
-    std::filesystem::path movie = ChooseMovie(movies_, {}, [] { return static_cast<std::uint32_t>(std::rand()); });
+    std::optional<std::string> scriptChoice = zelph::RaiseGetMovie();
+    std::filesystem::path movie = ChooseMovie(movies_, scriptChoice ? std::filesystem::path(Wide(*scriptChoice)) : std::filesystem::path(),
+                                              [] { return static_cast<std::uint32_t>(std::rand()); });
     if (!movie.empty()) {
         bool loaded = host.LoadMovie(movie);
         TestLog("movie loaded: " + PathText(movie.filename()) + (loaded ? "" : " (refused)"));

@@ -167,7 +167,7 @@ TEST_F(ApplicationTest, TraceToFileWritesTheTraceOutputThere)
     // A new engine writes to the same file: it lives until the next call.
     {
         EngineOptions options;
-        options.hostClasses = AllHostRegistrations();
+        options.hostClasses = ScreensaverHostRegistrations();
         EnginePtr next(CreateEngine(&options));
         ASSERT_TRUE(next);
         EXPECT_EQ(RunText(next.get(), "trace(\"three\"); Application.traceToFile(); trace(\"lost\");"),

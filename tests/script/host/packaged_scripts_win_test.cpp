@@ -238,7 +238,7 @@ w.onMove = function (x, y) { trace('moved to ' + x + ',' + y); };
 w.move(30, 40, 130, 60);
 trace('child ' + w.left + ',' + w.top + ' ' + w.width + 'x' + w.height + ' of ' + (w.parent.handle == main.handle));
 )"}},
-                   PlayingMovie({{"Zelph_Run", "Windows"}}));
+                   PlayingMovie({{"Zelph_AsynRun", "Windows"}}));  // once the player shows
     auto run = StartShown();
     ASSERT_TRUE(run);
     ASSERT_TRUE(WaitForTrace("child ", true)) << TraceDump();
@@ -278,7 +278,7 @@ TEST_F(PackagedScripts, AttachmentsAreExtractedAndModulesInvoked)
     folder.scripts = {{"initialize", kOpenTrace + R"(
 seen = 'before';
 trace('attachment ' + getAdditionalFile('notes/readme.txt'));
-trace('missing ' + getAdditionalFile('nothing.txt'));
+trace('missing ' + (getAdditionalFile('nothing.txt') === null));
 invoke('other');
 trace('after invoke ' + seen);
 true;
@@ -291,7 +291,7 @@ true;
     fs::path working = run->WorkingFolder();
     ASSERT_FALSE(working.empty());
     EXPECT_EQ(Trace(), (std::vector<std::string>{"attachment " + (working / "_extra\\notes\\readme.txt").string(),
-                                                 "missing null", "other", "after invoke other ran"}));
+                                                 "missing true", "other", "after invoke other ran"}));
     EXPECT_TRUE(fs::exists(working / "_extra" / "notes" / "readme.txt"));
     EndWithHotKey(*run);
 }
