@@ -296,4 +296,34 @@ true;
     EndWithHotKey(*run);
 }
 
+// Initialize chooses the movie to play (onGetMovie) and hears it loaded
+// (onMovieLoaded); a handler that declines leaves the packaged choice.
+TEST_F(PackagedScripts, ScriptsChooseTheMovieAndHearItLoaded)
+{
+    struct Case {
+        const char* answer;  // what the onGetMovie handler returns
+        const char* loaded;  // the movie the player loads
+    } cases[] = {{"true", "other.swf"}, {"false", "movie.swf"}};
+    for (const Case& c : cases) [&] {
+        SCOPED_TRACE(c.answer);
+        Bytes other = CommandMovie();
+        std::ofstream(dir_ / "other.swf", std::ios::binary)
+            .write(reinterpret_cast<const char*>(other.data()), static_cast<std::streamsize>(other.size()));
+        fs::remove(TraceFile());
+        PackageScripts({{"initialize", kOpenTrace + R"(
+Application.onGetMovie = function (choice) { choice.value = getAppDir() + 'other.swf'; return )" +
+                                           std::string(c.answer) + R"(; };
+Application.onMovieLoaded = function (path) { trace('loaded ' + path); };
+true;
+)"}});
+        auto run = StartShown();
+        ASSERT_TRUE(run);
+        EXPECT_TRUE(run->Logged(std::string("movie loaded: ") + c.loaded)) << run->Dump();
+        ASSERT_TRUE(WaitForTrace("loaded ", true)) << TraceDump();
+        std::string line = Trace()[static_cast<std::size_t>(TraceIndex("loaded ", true))];
+        EXPECT_TRUE(line.ends_with(std::string("\\") + c.loaded)) << line;
+        EndWithHotKey(*run);
+    }();
+}
+
 } // namespace
