@@ -1,11 +1,16 @@
 #include "script/host/windows_hosts_win.h"
 
+#include "script/host/flash_player_win.h"
+
 namespace zelph {
 
 std::span<const Registration> WindowsHostRegistrations()
 {
     // Window goes first: the other classes make Window objects.
-    return {};
+    static const Registration kRegistrations[] = {
+        RegisterFlashPlayer,
+    };
+    return kRegistrations;
 }
 
 } // namespace zelph
