@@ -12,8 +12,49 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zelph::test {
+
+// A child window whose own procedure writes down every message it gets.
+class RecorderWindow {
+public:
+    explicit RecorderWindow(HWND parent)
+    {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Procedure;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ZelphWindowRecorder";
+        RegisterClassW(&wc);  // already registered by an earlier test: fine
+        window_ = CreateWindowExW(0, wc.lpszClassName, L"recorder", WS_CHILD | WS_VISIBLE, 20, 20, 100, 50, parent,
+                                  nullptr, wc.hInstance, nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&seen));
+    }
+    ~RecorderWindow() { DestroyWindow(window_); }
+    RecorderWindow(const RecorderWindow&) = delete;
+    RecorderWindow& operator=(const RecorderWindow&) = delete;
+
+    HWND Handle() const { return window_; }
+    bool Saw(UINT message) const
+    {
+        for (UINT m : seen)
+            if (m == message)
+                return true;
+        return false;
+    }
+
+    std::vector<UINT> seen;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (auto* seen = reinterpret_cast<std::vector<UINT>*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+            seen->push_back(message);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    HWND window_ = nullptr;
+};
 
 class WindowTest : public HostEngineTest {
 protected:
