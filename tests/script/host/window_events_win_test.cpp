@@ -159,7 +159,7 @@ TEST_F(WindowEvents, AFailingHandlerIsReportedAndTheMessageGoesOn)
     ASSERT_EQ(Run("w = Window(" + Text(h) + "); w.onMessage = function () { throw 'bad'; }; 0;"), "0");
     TakeTrace();
     SendMessageW(h, WM_USER, 0, 0);
-    EXPECT_NE(TakeTrace(), "") << "the failure is on the trace output";
+    EXPECT_NE(TakeTrace().find("bad"), std::string::npos) << "the failure is on the trace output";
     EXPECT_TRUE(recorder.Saw(WM_USER));
     EXPECT_EQ(Run("1 + 1;"), "2") << "the engine goes on";
 }
