@@ -57,6 +57,17 @@ private:
 };
 
 class WindowTest : public HostEngineTest {
+public:
+    static std::string Text(HWND window) { return std::to_string(reinterpret_cast<std::intptr_t>(window)); }
+
+    static RECT RectInParent(HWND window)
+    {
+        RECT r;
+        GetWindowRect(window, &r);
+        MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+
 protected:
     WindowTest()
     {
@@ -66,8 +77,6 @@ protected:
     // Window objects go (and put the procedures back) before the frame does.
     ~WindowTest() override { CloseContext(); }
 
-    static std::string Text(HWND window) { return std::to_string(reinterpret_cast<std::intptr_t>(window)); }
-
     // A visible child of the frame (a static control) at the rectangle.
     HWND Child(int x, int y, int width, int height, HWND parent = nullptr)
     {
@@ -75,12 +84,10 @@ protected:
                                parent ? parent : frame.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     }
 
-    static RECT RectInParent(HWND window)
+    // The handle a script's integer result stands for.
+    static HWND HandleOf(const Value& v)
     {
-        RECT r;
-        GetWindowRect(window, &r);
-        MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
-        return r;
+        return v.tag == kInteger ? reinterpret_cast<HWND>(static_cast<std::intptr_t>(v.i)) : nullptr;
     }
 
     static WNDPROC ProcedureOf(HWND window)
