@@ -100,12 +100,20 @@ void MarkClass(Context* ctx, NativeClass* cls)
 
 std::size_t Collect(Context* ctx)
 {
+    struct CollectingScope {
+        Context* ctx;
+        bool was;
+        ~CollectingScope() { ctx->collecting = was; }
+    } scope{ctx, ctx->collecting};
+    ctx->collecting = true;
     ++ctx->heap.collections;
     for (const Value& v : ctx->constants)
         MarkValue(ctx, v);
     for (const Value& v : ctx->globals)
         MarkValue(ctx, v);
     for (NativeClass* cls : ctx->typeClasses)
+        MarkClass(ctx, cls);
+    for (NativeClass* cls : ctx->hostClasses)
         MarkClass(ctx, cls);
     if (ctx->stack)
         for (Value* v = ctx->sp + 1; v < ctx->stack.get() + ctx->stackSize; ++v)

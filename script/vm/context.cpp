@@ -61,7 +61,8 @@ void DestroyContext(Context* ctx)
 {
     if (!ctx)
         return;
-    // Nothing is marked: every finalizer runs.
+    // Nothing is marked: every finalizer runs, and no script may run any more.
+    ctx->collecting = true;
     Sweep(ctx);
     ReleaseHeap(ctx);
     delete ctx;

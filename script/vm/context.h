@@ -111,9 +111,16 @@ struct Context {
     NativeClass* activeXClass = nullptr;  // its objects take GETELEM through "Item"
 
     NativeClass* typeClasses[kTypeClassCount] = {};
+    // Host classes that native code finds again by their operations (to make
+    // objects of them for other classes); roots, so that a script that
+    // reassigns the class's global does not lose them.
+    std::vector<NativeClass*> hostClasses;
 
     HeapState heap;
     bool gcStress = false;          // collect at every safe point
+    // A collection (or the final sweep) is running: finalizers and window
+    // messages they cause must not run scripts while the heap is half swept.
+    bool collecting = false;
     std::vector<Value> markStack;   // work list of the collector
     std::vector<const Value*> tempRoots;  // Values native code holds across calls
 
