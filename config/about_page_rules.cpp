@@ -1,9 +1,6 @@
 #include "config/about_page_rules.h"
 
 #include "base/ascii_case.h"
-#include "base/byte_io.h"
-
-#include <fstream>
 
 namespace {
 
@@ -65,26 +62,4 @@ PictureKind AboutPictureKind(const std::filesystem::path& path)
     if (EndsWithIgnoringCase(text, u".exe") && CarriesAppendedMovie(path))
         return PictureKind::Movie;
     return PictureKind::Bitmap;
-}
-
-bool CarriesAppendedMovie(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in.seekg(0, std::ios::end))
-        return false;
-    const std::streamoff size = in.tellg();
-    if (size < 12)
-        return false;
-    std::uint8_t tail[4];
-    if (!in.seekg(size - 4) || !in.read(reinterpret_cast<char*>(tail), 4))
-        return false;
-    const std::uint64_t length = ReadU32LE(tail);
-    if (length + 8 > static_cast<std::uint64_t>(size))
-        return false;
-    std::uint8_t head[8];
-    if (!in.seekg(size - static_cast<std::streamoff>(length + 8)) || !in.read(reinterpret_cast<char*>(head), 8))
-        return false;
-    if (head[0] == 'C' && head[1] == 'W' && head[2] == 'S')
-        return true;
-    return head[0] == 'F' && head[1] == 'W' && head[2] == 'S' && ReadU32LE(head + 4) == length;
 }

@@ -3,6 +3,7 @@
 // picture (a movie or a bitmap) goes into its picture area.
 #pragma once
 
+#include "base/appended_movie.h"
 #include "shell/movie_list.h"
 #include "shell/settings.h"
 
@@ -32,8 +33,3 @@ enum class PictureKind { None, Movie, Bitmap };
 // A path ending in ".swf" (case ignored), or in ".exe" for a file that
 // carries a movie at its end, is a movie; any other non-empty path a bitmap.
 PictureKind AboutPictureKind(const std::filesystem::path& path);
-
-// Whether the file's last four bytes hold a length L and the eight bytes that
-// start L + 8 bytes before the end begin with "FWS", a version byte and L, or
-// with "CWS". A length that reaches before the file's start is no movie.
-bool CarriesAppendedMovie(const std::filesystem::path& file);

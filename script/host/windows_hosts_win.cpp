@@ -1,6 +1,7 @@
 #include "script/host/windows_hosts_win.h"
 
 #include "script/host/application_win.h"
+#include "script/host/flash_player_win.h"
 #include "script/host/portable_hosts.h"
 #include "script/host/window_class_win.h"
 
@@ -16,6 +17,7 @@ std::span<const Registration> WindowsHostRegistrations()
         RegisterPreferences,
         RegisterApplication,
         RegisterApplicationFunctions,
+        RegisterFlashPlayer,
     };
     return table;
 }
