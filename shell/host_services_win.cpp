@@ -108,12 +108,16 @@ bool ScrHostServices::PreTranslateMessage(MSG& message)
     return app_.PreTranslateMessage(&message);
 }
 
-void ScrHostServices::ExitInstance()
+void ScrHostServices::BeginScriptRun()
 {
-    // A script's message pump took the quit message: it goes back in the
-    // queue, so the application's loop ends once the script returns and the
-    // exit steps run there, once.
-    PostQuitMessage(0);
+    if (CMainWnd* player = CMainWnd::Current())
+        player->Bridge().BeginHostRun();
+}
+
+void ScrHostServices::EndScriptRun()
+{
+    if (CMainWnd* player = CMainWnd::Current())
+        player->Bridge().EndHostRun();
 }
 
 zelph::HostPreferences ScrHostServices::Preferences()

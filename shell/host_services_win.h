@@ -28,7 +28,8 @@ public:
     void WriteProfile(const std::string& section, const std::string& entry, const std::string& value) override;
     void RunPackagedModule(const std::string& name) override;
     bool PreTranslateMessage(MSG& message) override;
-    void ExitInstance() override;
+    void BeginScriptRun() override;
+    void EndScriptRun() override;
     zelph::HostPreferences Preferences() override;
     void SetPreferences(const zelph::HostPreferences& preferences) override;
     void ApplyCdAutorun(bool disable) override;

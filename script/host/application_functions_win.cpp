@@ -104,16 +104,18 @@ void WriteProfile(Context* ctx, NativeClass*, void*, Value* out, const Value* ar
         app->WriteProfile(*section, *entry, value);
 }
 
-// processMsg(): dispatches what is waiting; false when the quit message was
-// taken (the application then ends as the quit message would end it).
+// processMsg(): dispatches what is waiting; false when the quit message came
+// (it is left for the application's loop).
 void ProcessMsg(Context*, NativeClass*, void*, Value* out, const Value*)
 {
     HostApplication* app = CurrentHostApplication();
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            if (app)
-                app->ExitInstance();
+            // The quit goes back into the queue with its code: the
+            // application's own loop ends once the script has returned, and
+            // its exit steps run there, once, never under a running script.
+            PostQuitMessage(static_cast<int>(message.wParam));
             *out = Value::Boolean(false);
             return;
         }

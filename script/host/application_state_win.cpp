@@ -75,6 +75,7 @@ void CALLBACK OnIntervalTimer(HWND, UINT, UINT_PTR id, DWORD)
     // A failed call leaves its message (a runtime error, or the unknown-method
     // warning) in the message buffer, as any call from the host does; the
     // timer keeps running.
+    HostScriptRun run;
     if (method)
         CallMethod(ctx, target.value, *method, args.data());
     else
@@ -103,6 +104,7 @@ std::optional<std::string> RaiseChoice(ApplicationEvent event)
         }))
         return std::nullopt;
     const Value args[2] = {Value::Integer(1), object.value};
+    HostScriptRun run;
     if (!CallValue(ctx, nullptr, handler.value, args) || !ToBoolean(ctx->result))
         return std::nullopt;
     Value value;
@@ -160,6 +162,7 @@ void RaiseMovieLoaded(std::string_view path)
     if (!Protected(ctx, [&] { text.value = StringFromAnsi(ctx, path); }))
         return;
     const Value args[2] = {Value::Integer(1), text.value};
+    HostScriptRun run;
     CallValue(ctx, nullptr, handler.value, args);
 }
 

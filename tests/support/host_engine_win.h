@@ -27,7 +27,7 @@ public:
     std::map<std::string, std::string> attachments;  // name -> path it extracts to
     std::map<std::pair<std::string, std::string>, std::string> profile;
     std::vector<std::string> modulesRun;
-    int exitCalls = 0;
+    int runsBegun = 0, runsEnded = 0;  // script runs of the host classes
     HostPreferences preferences;
     std::vector<bool> cdAutorunApplied;
 
@@ -59,7 +59,8 @@ public:
     }
     void RunPackagedModule(const std::string& name) override { modulesRun.push_back(name); }
     bool PreTranslateMessage(MSG&) override { return false; }
-    void ExitInstance() override { ++exitCalls; }
+    void BeginScriptRun() override { ++runsBegun; }
+    void EndScriptRun() override { ++runsEnded; }
     HostPreferences Preferences() override { return preferences; }
     void SetPreferences(const HostPreferences& p) override { preferences = p; }
     void ApplyCdAutorun(bool disable) override { cdAutorunApplied.push_back(disable); }

@@ -128,12 +128,18 @@ TEST_F(ApplicationFunctionsTest, ProcessMsgDispatchesUntilTheQueueIsEmptyOrQuit)
         "var t = new Date().getTime(); while (new Date().getTime() - t < 100) processMsg();");
     EXPECT_EQ(TakeTrace(), "tick\r\n");
 
+    // The quit message ends the pump and stays for the application's own
+    // loop, with its code.
     PostQuitMessage(3);
-    PostMessageW(window.Handle(), WM_USER + 3, 0, 0);
     EXPECT_EQ(Run("processMsg()"), "false");
-    EXPECT_EQ(app.exitCalls, 1);
-    EXPECT_EQ(Run("processMsg()"), "true");  // the quit message was taken
-    EXPECT_EQ(app.exitCalls, 1);
+    EXPECT_EQ(Run("processMsg()"), "false");
+    MSG quit;
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 3u);
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(Run("processMsg()"), "true");
+    EXPECT_EQ(app.runsBegun, 1) << "the timer's tick counted as a run";
+    EXPECT_EQ(app.runsEnded, 1);
 }
 
 TEST_F(ApplicationFunctionsTest, MainWindowObjectIsKeptInAGlobal)

@@ -81,7 +81,7 @@ TEST_F(ApplicationRobustnessTest, OddArgumentsWithTheApplication)
 {
     RunAll();
     EXPECT_EQ(IntervalCount(), 0u);
-    EXPECT_EQ(app.exitCalls, 0);
+    EXPECT_EQ(app.runsBegun, app.runsEnded);
 }
 
 TEST_F(ApplicationRobustnessTest, OddArgumentsWithoutTheApplication)
