@@ -56,11 +56,11 @@ void FreeRecord(SubclassRecord* record)
     chain.erase(std::find_if(chain.begin(), chain.end(), [record](const auto& r) { return r.get() == record; }));
 }
 
-bool IsOurWindow(HWND window)
+// Handlers run scripts, and scripts run on this thread only: windows of other
+// threads (and processes) get objects but no events.
+bool IsThreadWindow(HWND window)
 {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    return process == GetCurrentProcessId();
+    return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
 }
 
 void Subclass(SubclassRecord* record)
@@ -339,7 +339,7 @@ SubclassRecord* AcquireSubclassRecord(Context* ctx, HWND window)
         record = made.get();
         ChainOf(window).push_back(std::move(made));
         // One procedure per window: a second context's record gets no events.
-        if (live && IsOurWindow(window) && !SubclassingRecord(window))
+        if (live && IsThreadWindow(window) && !SubclassingRecord(window))
             Subclass(record);
     }
     record->ctx = ctx;

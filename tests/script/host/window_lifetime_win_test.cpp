@@ -9,7 +9,9 @@
 #include "script/vm/collector.h"
 #include "script/vm/native_class.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zelph::test {
@@ -131,6 +133,30 @@ TEST_F(WindowLifetime, AnotherSubclassAfterOursKeepsTheChainWhole)
     }
     CloseContext();
     EXPECT_EQ(SubclassRecordCount(), records) << "the record goes with its window";
+}
+
+TEST_F(WindowLifetime, WindowsOfOtherThreadsGetObjectsButNoEvents)
+{
+    std::atomic<HWND> window{nullptr};
+    std::atomic<DWORD> threadId{0};
+    std::thread other([&] {
+        threadId = GetCurrentThreadId();
+        window = CreateWindowExW(0, L"STATIC", L"other thread", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageW(&msg);
+        DestroyWindow(window);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return window.load() != nullptr; }, 5000));
+    HWND h = window;
+    const WNDPROC original = ProcedureOf(h);
+    EXPECT_EQ(Run("w = Window(" + Text(h) + "); w.onMessage = function () { trace('ran'); }; w.handle;"), Text(h));
+    EXPECT_EQ(ProcedureOf(h), original) << "scripts run on this thread only";
+    SendMessageW(h, WM_USER, 0, 0);
+    EXPECT_EQ(TakeTrace(), "");
+    PostThreadMessageW(threadId, WM_QUIT, 0, 0);
+    other.join();
 }
 
 TEST_F(WindowLifetime, TenThousandObjectsLeaveNothingBehind)
