@@ -103,15 +103,17 @@ void StopHover(SubclassRecord* record)
     }
 }
 
-// A record no Window object refers to any more, outside the shared procedure.
+// A record no Window object refers to any more, outside the shared procedure:
+// freed, or kept only to hand messages on.
 void Retire(SubclassRecord* record)
 {
-    if (record->gone || Unsubclass(record)) {
-        StopHover(record);
+    // Releasing the capture sends a message, which may come through the
+    // shared procedure: it must not retire the record a second time.
+    ++record->dispatching;
+    StopHover(record);
+    --record->dispatching;
+    if (record->gone || Unsubclass(record))
         FreeRecord(record);
-        return;
-    }
-    StopHover(record);  // kept only to hand messages on
 }
 
 bool HasHandler(const SubclassRecord* record, HandlerSlot slot)

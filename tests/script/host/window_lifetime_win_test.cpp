@@ -98,6 +98,24 @@ TEST_F(WindowLifetime, TheLastObjectPutsTheProcedureBack)
     EXPECT_EQ(SubclassRecordCount(), records);
 }
 
+TEST_F(WindowLifetime, TheLastObjectOfAHoveredWindowLetsTheMouseGo)
+{
+    HWND h = frame.Handle();
+    const WNDPROC original = ProcedureOf(h);
+    SetCursorPos(700, 700);
+    PumpFor(100);
+    ASSERT_EQ(Run("w = Window(" + Text(h) + "); w.onEnter = function () { trace('enter'); }; 0;"), "0");
+    SetCursorPos(100, 100);
+    ASSERT_TRUE(PumpUntil([&] { return GetCapture() == h; }, 3000));
+    EXPECT_EQ(TakeTrace(), "enter\r\n");
+    ASSERT_EQ(Run("w = null; 0;"), "0");
+    Collect(ctx);
+    EXPECT_NE(GetCapture(), h);
+    EXPECT_EQ(ProcedureOf(h), original);
+    SetCursorPos(700, 700);
+    PumpFor(100);
+}
+
 WNDPROC g_savedByOther = nullptr;
 int g_otherCalls = 0;
 
