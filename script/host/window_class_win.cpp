@@ -227,9 +227,9 @@ Value WindowState(Context* ctx, HWND window)
 
 bool EqualsIgnoringAsciiCase(std::u16string_view text, std::u16string_view lower)
 {
-    return text.size() == lower.size() && std::equal(text.begin(), text.end(), lower.begin(), [](char16_t a, char16_t b) {
-               return (a >= u'A' && a <= u'Z' ? a - u'A' + u'a' : a) == b;
-           });
+    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+    return text.size() == lower.size() &&
+           std::equal(text.begin(), text.end(), lower.begin(), [&](char16_t a, char16_t b) { return fold(a) == b; });
 }
 
 void SetWindowState(HWND window, const Value& v)

@@ -178,15 +178,20 @@ bool OnClose(SubclassRecord* record)
     return false;
 }
 
+// The drag rectangle's edges as scripts name them.
+struct RectEdge {
+    const char* name;
+    LONG RECT::*field;
+};
+const RectEdge kRectEdges[] = {
+    {"left", &RECT::left}, {"top", &RECT::top}, {"right", &RECT::right}, {"bottom", &RECT::bottom}};
+
 Value RectObject(Context* ctx, const RECT& rect)
 {
     ObjectRecord* o = NewObject(ctx);
-    Value v = Value::Object(o);
-    ObjectSetOwn(ctx, o, InternAtom(ctx, "left"), Value::Integer(rect.left));
-    ObjectSetOwn(ctx, o, InternAtom(ctx, "top"), Value::Integer(rect.top));
-    ObjectSetOwn(ctx, o, InternAtom(ctx, "right"), Value::Integer(rect.right));
-    ObjectSetOwn(ctx, o, InternAtom(ctx, "bottom"), Value::Integer(rect.bottom));
-    return v;
+    for (const RectEdge& e : kRectEdges)
+        ObjectSetOwn(ctx, o, InternAtom(ctx, e.name), Value::Integer(rect.*e.field));
+    return Value::Object(o);
 }
 
 // WM_MOVING / WM_SIZING: the handler sees the drag rectangle as an object;
@@ -201,16 +206,11 @@ void OnDragRect(SubclassRecord* record, HandlerSlot slot, WPARAM edge, LPARAM lP
     if (!Protected(ctx, [&] { object.value = RectObject(ctx, *rect); }))
         return;
     CallHandler(record, slot, {Value::Integer(static_cast<std::int64_t>(edge)), object.value});
-    struct Edge {
-        const char* name;
-        LONG* field;
-    };
-    const Edge edges[] = {{"left", &rect->left}, {"top", &rect->top}, {"right", &rect->right}, {"bottom", &rect->bottom}};
     Protected(ctx, [&] {
-        for (const Edge& e : edges) {
+        for (const RectEdge& e : kRectEdges) {
             Value v;
             if (ObjectGet(ctx, object.value.o, InternAtom(ctx, e.name), &v) && v.tag == kInteger)
-                *e.field = static_cast<LONG>(v.i);
+                rect->*e.field = static_cast<LONG>(v.i);
         }
     });
 }
