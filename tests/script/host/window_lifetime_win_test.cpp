@@ -6,6 +6,7 @@
 // point.
 #include "tests/script/host/window_test_frame_win.h"
 
+#include "script/host/window_object_win.h"
 #include "script/vm/collector.h"
 #include "script/vm/native_class.h"
 
@@ -73,6 +74,17 @@ TEST_F(WindowLifetime, NoHandlerRunsWhileTheHeapIsSwept)
     EXPECT_EQ(TakeTrace(), "");
     SendMessageW(recorder.Handle(), WM_USER + 9, 0, 0);
     EXPECT_EQ(TakeTrace(), "ran 1033\r\n") << "after the collection handlers run again";
+}
+
+TEST_F(WindowLifetime, OtherClassesMakeObjectsAfterTheGlobalWasReassigned)
+{
+    ASSERT_EQ(Run("Window = null; 0;"), "0");
+    Collect(ctx);
+    ASSERT_EQ(Run(kChurn), "0");
+    Value made = MakeWindowObject(ctx, frame.Handle());
+    ASSERT_EQ(made.tag, kNative);
+    ctx->globals[InternAtom(ctx, "made")] = made;
+    EXPECT_EQ(Run("made.handle;"), Text(frame.Handle()));
 }
 
 TEST_F(WindowLifetime, TheLastObjectPutsTheProcedureBack)
