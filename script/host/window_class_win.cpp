@@ -42,21 +42,21 @@ enum class Prop {
 struct PropertyEntry {
     const char* name;
     Prop prop;
-    HandlerSlot slot;
+    HandlerSlot slot = kHandlerSlots;  // of a handler property
 };
 
 const PropertyEntry kProperties[] = {
-    {"caption", Prop::kCaption, kOnMessage},
-    {"left", Prop::kLeft, kOnMessage},
-    {"top", Prop::kTop, kOnMessage},
-    {"width", Prop::kWidth, kOnMessage},
-    {"height", Prop::kHeight, kOnMessage},
-    {"parent", Prop::kParent, kOnMessage},
-    {"handle", Prop::kHandle, kOnMessage},
-    {"className", Prop::kClassName, kOnMessage},
-    {"visible", Prop::kVisible, kOnMessage},
-    {"enable", Prop::kEnable, kOnMessage},
-    {"windowState", Prop::kWindowState, kOnMessage},
+    {"caption", Prop::kCaption},
+    {"left", Prop::kLeft},
+    {"top", Prop::kTop},
+    {"width", Prop::kWidth},
+    {"height", Prop::kHeight},
+    {"parent", Prop::kParent},
+    {"handle", Prop::kHandle},
+    {"className", Prop::kClassName},
+    {"visible", Prop::kVisible},
+    {"enable", Prop::kEnable},
+    {"windowState", Prop::kWindowState},
     {"onClose", Prop::kHandler, kOnClose},
     {"onQueryClose", Prop::kHandler, kOnQueryClose},
     {"onEnter", Prop::kHandler, kOnEnter},
@@ -227,9 +227,9 @@ Value WindowState(Context* ctx, HWND window)
 
 bool EqualsIgnoringAsciiCase(std::u16string_view text, std::u16string_view lower)
 {
-    return text.size() == lower.size() && std::equal(text.begin(), text.end(), lower.begin(), [](char16_t a, char16_t b) {
-               return (a >= u'A' && a <= u'Z' ? a - u'A' + u'a' : a) == b;
-           });
+    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+    return text.size() == lower.size() &&
+           std::equal(text.begin(), text.end(), lower.begin(), [&](char16_t a, char16_t b) { return fold(a) == b; });
 }
 
 void SetWindowState(HWND window, const Value& v)
@@ -244,7 +244,7 @@ void SetWindowState(HWND window, const Value& v)
         else if (EqualsIgnoringAsciiCase(text, u"maximized"))
             command = SW_SHOWMAXIMIZED;
         else if (EqualsIgnoringAsciiCase(text, u"minimized"))
-            command = SW_SHOWMINNOACTIVE;
+            command = SW_MINIMIZE;
     }
     if (command != 0)
         ShowWindow(window, command);
@@ -280,13 +280,18 @@ Value ParentObject(Context* ctx, HWND window)
 Value GetProperty(Context* ctx, SubclassRecord* record, const PropertyEntry& entry)
 {
     HWND window = record->window;
-    const RECT r = RectInParent(window);
     switch (entry.prop) {
     case Prop::kCaption: return Caption(ctx, window);
-    case Prop::kLeft: return Value::Integer(r.left);
-    case Prop::kTop: return Value::Integer(r.top);
-    case Prop::kWidth: return Value::Integer(static_cast<std::int64_t>(r.right) - r.left);
-    case Prop::kHeight: return Value::Integer(static_cast<std::int64_t>(r.bottom) - r.top);
+    case Prop::kLeft: return Value::Integer(RectInParent(window).left);
+    case Prop::kTop: return Value::Integer(RectInParent(window).top);
+    case Prop::kWidth: {
+        const RECT r = RectInParent(window);
+        return Value::Integer(static_cast<std::int64_t>(r.right) - r.left);
+    }
+    case Prop::kHeight: {
+        const RECT r = RectInParent(window);
+        return Value::Integer(static_cast<std::int64_t>(r.bottom) - r.top);
+    }
     case Prop::kParent: return ParentObject(ctx, window);
     case Prop::kHandle: return HandleValue(window);
     case Prop::kClassName: return ClassName(ctx, window);

@@ -56,11 +56,11 @@ void FreeRecord(SubclassRecord* record)
     chain.erase(std::find_if(chain.begin(), chain.end(), [record](const auto& r) { return r.get() == record; }));
 }
 
-bool IsOurWindow(HWND window)
+// Handlers run scripts, and scripts run on this thread only: windows of other
+// threads (and processes) get objects but no events.
+bool IsThreadWindow(HWND window)
 {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    return process == GetCurrentProcessId();
+    return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
 }
 
 void Subclass(SubclassRecord* record)
@@ -103,15 +103,17 @@ void StopHover(SubclassRecord* record)
     }
 }
 
-// A record no Window object refers to any more, outside the shared procedure.
+// A record no Window object refers to any more, outside the shared procedure:
+// freed, or kept only to hand messages on.
 void Retire(SubclassRecord* record)
 {
-    if (record->gone || Unsubclass(record)) {
-        StopHover(record);
+    // Releasing the capture sends a message, which may come through the
+    // shared procedure: it must not retire the record a second time.
+    ++record->dispatching;
+    StopHover(record);
+    --record->dispatching;
+    if (record->gone || Unsubclass(record))
         FreeRecord(record);
-        return;
-    }
-    StopHover(record);  // kept only to hand messages on
 }
 
 bool HasHandler(const SubclassRecord* record, HandlerSlot slot)
@@ -177,15 +179,20 @@ bool OnClose(SubclassRecord* record)
     return false;
 }
 
+// The drag rectangle's edges as scripts name them.
+struct RectEdge {
+    const char* name;
+    LONG RECT::*field;
+};
+const RectEdge kRectEdges[] = {
+    {"left", &RECT::left}, {"top", &RECT::top}, {"right", &RECT::right}, {"bottom", &RECT::bottom}};
+
 Value RectObject(Context* ctx, const RECT& rect)
 {
     ObjectRecord* o = NewObject(ctx);
-    Value v = Value::Object(o);
-    ObjectSetOwn(ctx, o, InternAtom(ctx, "left"), Value::Integer(rect.left));
-    ObjectSetOwn(ctx, o, InternAtom(ctx, "top"), Value::Integer(rect.top));
-    ObjectSetOwn(ctx, o, InternAtom(ctx, "right"), Value::Integer(rect.right));
-    ObjectSetOwn(ctx, o, InternAtom(ctx, "bottom"), Value::Integer(rect.bottom));
-    return v;
+    for (const RectEdge& e : kRectEdges)
+        ObjectSetOwn(ctx, o, InternAtom(ctx, e.name), Value::Integer(rect.*e.field));
+    return Value::Object(o);
 }
 
 // WM_MOVING / WM_SIZING: the handler sees the drag rectangle as an object;
@@ -200,16 +207,11 @@ void OnDragRect(SubclassRecord* record, HandlerSlot slot, WPARAM edge, LPARAM lP
     if (!Protected(ctx, [&] { object.value = RectObject(ctx, *rect); }))
         return;
     CallHandler(record, slot, {Value::Integer(static_cast<std::int64_t>(edge)), object.value});
-    struct Edge {
-        const char* name;
-        LONG* field;
-    };
-    const Edge edges[] = {{"left", &rect->left}, {"top", &rect->top}, {"right", &rect->right}, {"bottom", &rect->bottom}};
     Protected(ctx, [&] {
-        for (const Edge& e : edges) {
+        for (const RectEdge& e : kRectEdges) {
             Value v;
             if (ObjectGet(ctx, object.value.o, InternAtom(ctx, e.name), &v) && v.tag == kInteger)
-                *e.field = static_cast<LONG>(v.i);
+                rect->*e.field = static_cast<LONG>(v.i);
         }
     });
 }
@@ -340,7 +342,7 @@ SubclassRecord* AcquireSubclassRecord(Context* ctx, HWND window)
         record = made.get();
         ChainOf(window).push_back(std::move(made));
         // One procedure per window: a second context's record gets no events.
-        if (live && IsOurWindow(window) && !SubclassingRecord(window))
+        if (live && IsThreadWindow(window) && !SubclassingRecord(window))
             Subclass(record);
     }
     record->ctx = ctx;

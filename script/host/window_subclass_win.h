@@ -1,5 +1,5 @@
 // Subclass records: one per window handle, shared by every Window object of
-// that handle. The first object of a window of this process replaces its
+// that handle. The first object of a window of this thread replaces its
 // procedure with one shared procedure, which runs the record's script
 // handlers and passes every message on to the procedure it replaced.
 #pragma once
@@ -52,8 +52,8 @@ struct SubclassRecord {
 };
 
 // The record of the window for ctx with a reference added, or a new record
-// with one reference; a new record of a live window subclasses it (which
-// fails quietly for windows of other processes).
+// with one reference; a new record of a live window of this thread
+// subclasses it.
 SubclassRecord* AcquireSubclassRecord(Context* ctx, HWND window);
 // Drops a reference. The last one puts the previous procedure back (when no
 // one subclassed the window after us: else the record stays, handing every

@@ -1,7 +1,9 @@
 // Marking and collection of the collected heap.
 //
-// Roots: the constant table, the global slots, the type classes, the live part
-// of the VM stack, the result register and the Values native code has rooted.
+// Roots: the constant table, the global slots, the type classes and host
+// classes, the live part of the VM stack, the result register and the Values
+// native code has rooted. While a collection runs, the context's `collecting`
+// is set: finalizers, and whatever they cause, must not run scripts then.
 // Marking uses an explicit work list, so no shape of data (long __proto__
 // chains, deeply nested arrays) deepens the host stack.
 #pragma once

@@ -6,10 +6,13 @@
 // point.
 #include "tests/script/host/window_test_frame_win.h"
 
+#include "script/host/window_object_win.h"
 #include "script/vm/collector.h"
 #include "script/vm/native_class.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zelph::test {
@@ -73,6 +76,17 @@ TEST_F(WindowLifetime, NoHandlerRunsWhileTheHeapIsSwept)
     EXPECT_EQ(TakeTrace(), "ran 1033\r\n") << "after the collection handlers run again";
 }
 
+TEST_F(WindowLifetime, OtherClassesMakeObjectsAfterTheGlobalWasReassigned)
+{
+    ASSERT_EQ(Run("Window = null; 0;"), "0");
+    Collect(ctx);
+    ASSERT_EQ(Run(kChurn), "0");
+    Value made = MakeWindowObject(ctx, frame.Handle());
+    ASSERT_EQ(made.tag, kNative);
+    ctx->globals[InternAtom(ctx, "made")] = made;
+    EXPECT_EQ(Run("made.handle;"), Text(frame.Handle()));
+}
+
 TEST_F(WindowLifetime, TheLastObjectPutsTheProcedureBack)
 {
     HWND h = Child(0, 0, 10, 10);
@@ -94,6 +108,24 @@ TEST_F(WindowLifetime, TheLastObjectPutsTheProcedureBack)
     CloseContext();
     EXPECT_EQ(ProcedureOf(h), original) << "the engine's end finalizes every object";
     EXPECT_EQ(SubclassRecordCount(), records);
+}
+
+TEST_F(WindowLifetime, TheLastObjectOfAHoveredWindowLetsTheMouseGo)
+{
+    HWND h = frame.Handle();
+    const WNDPROC original = ProcedureOf(h);
+    SetCursorPos(700, 700);
+    PumpFor(100);
+    ASSERT_EQ(Run("w = Window(" + Text(h) + "); w.onEnter = function () { trace('enter'); }; 0;"), "0");
+    SetCursorPos(100, 100);
+    ASSERT_TRUE(PumpUntil([&] { return GetCapture() == h; }, 3000));
+    EXPECT_EQ(TakeTrace(), "enter\r\n");
+    ASSERT_EQ(Run("w = null; 0;"), "0");
+    Collect(ctx);
+    EXPECT_NE(GetCapture(), h);
+    EXPECT_EQ(ProcedureOf(h), original);
+    SetCursorPos(700, 700);
+    PumpFor(100);
 }
 
 WNDPROC g_savedByOther = nullptr;
@@ -131,6 +163,30 @@ TEST_F(WindowLifetime, AnotherSubclassAfterOursKeepsTheChainWhole)
     }
     CloseContext();
     EXPECT_EQ(SubclassRecordCount(), records) << "the record goes with its window";
+}
+
+TEST_F(WindowLifetime, WindowsOfOtherThreadsGetObjectsButNoEvents)
+{
+    std::atomic<HWND> window{nullptr};
+    std::atomic<DWORD> threadId{0};
+    std::thread other([&] {
+        threadId = GetCurrentThreadId();
+        window = CreateWindowExW(0, L"STATIC", L"other thread", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageW(&msg);
+        DestroyWindow(window);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return window.load() != nullptr; }, 5000));
+    HWND h = window;
+    const WNDPROC original = ProcedureOf(h);
+    EXPECT_EQ(Run("w = Window(" + Text(h) + "); w.onMessage = function () { trace('ran'); }; w.handle;"), Text(h));
+    EXPECT_EQ(ProcedureOf(h), original) << "scripts run on this thread only";
+    SendMessageW(h, WM_USER, 0, 0);
+    EXPECT_EQ(TakeTrace(), "");
+    PostThreadMessageW(threadId, WM_QUIT, 0, 0);
+    other.join();
 }
 
 TEST_F(WindowLifetime, TenThousandObjectsLeaveNothingBehind)
