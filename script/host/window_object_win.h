@@ -1,6 +1,6 @@
-// Window objects as other host classes make them: the Window class (Window.h
-// registers it) keeps one subclass record per window handle, shared by every
-// Window object of that handle.
+// Window objects as other host classes make them: the Window class
+// (window_class_win.h) keeps one subclass record per window handle, shared by
+// every Window object of that handle.
 #pragma once
 
 #include "script/vm/value.h"
