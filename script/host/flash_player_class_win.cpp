@@ -161,7 +161,7 @@ const char* const kFieldNames[] = {"frameSize", "xMin", "xMax", "yMin", "yMax", 
 enum Field { kFrameSize, kXMin, kXMax, kYMin, kYMax, kRate, kFrameCount, kVersion, kSize, kLeft, kRight, kTop, kBottom };
 
 struct FlashPlayerData {
-    FlashPlayerData(Context* ctx) : properties(ctx, kProperties), methods(ctx, kMethods)
+    explicit FlashPlayerData(Context* ctx) : properties(ctx, kProperties), methods(ctx, kMethods)
     {
         for (int i = 0; i < static_cast<int>(std::size(kFieldNames)); ++i)
             fields[i] = InternAtom(ctx, kFieldNames[i]);
