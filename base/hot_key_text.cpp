@@ -41,3 +41,24 @@ HotKey ParseHotKeyText(std::string_view text)
     }
     return hotKey;
 }
+
+std::string HotKeyText(HotKey hotKey, const std::function<std::string(HotKey)>& keyName)
+{
+    if (hotKey.key == 0 && hotKey.modifiers == 0)
+        return "None";
+    std::string text;
+    auto append = [&text](std::string_view part) {
+        if (!text.empty())
+            text += '+';
+        text += part;
+    };
+    if (hotKey.modifiers & 0x02)
+        append("CTRL");
+    if (hotKey.modifiers & 0x01)
+        append("SHIFT");
+    if (hotKey.modifiers & 0x04)
+        append("ALT");
+    if (hotKey.key != 0)
+        append(keyName(hotKey));
+    return text;
+}

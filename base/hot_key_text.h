@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 struct HotKey {
@@ -19,3 +21,9 @@ struct HotKey {
 // "num 9", "f1" to "f12", or any other text, whose first character upper-cased
 // is the key. The last key name wins.
 HotKey ParseHotKeyText(std::string_view text);
+
+// The text of a hot key: "None" when both the key and the modifiers are 0;
+// otherwise the names of the set modifiers in the order "CTRL", "SHIFT",
+// "ALT" and then, when there is a key, keyName's name for it, joined with "+"
+// (modifiers without a key read "CTRL+ALT").
+std::string HotKeyText(HotKey hotKey, const std::function<std::string(HotKey)>& keyName);

@@ -2,7 +2,9 @@
 
 #include "control/swf_reader.h"
 #include "framework/com_win.h"
+#include "framework/text_win.h"
 #include "player/input_event_win.h"
+#include "script/host/application_state_win.h"
 
 #include <commctrl.h>
 
@@ -56,6 +58,7 @@ bool CFlashHostWnd::LoadMovie(const std::filesystem::path& path)
         movieWidth_ = (file->frame.xMax - file->frame.xMin) / swf::kTwipsPerPixel;
         movieHeight_ = (file->frame.yMax - file->frame.yMin) / swf::kTwipsPerPixel;
     }
+    zelph::RaiseMovieLoaded(Ansi(path.wstring()));
     return true;
 }
 
@@ -75,8 +78,10 @@ bool CFlashHostWnd::ApplyRules(HWND target, UINT message, WPARAM wParam, LPARAM 
 {
     if (!appData_.settings)
         return false;
-    return ApplyInputRules(target, GetAncestor(Handle(), GA_ROOT), WakePolicy::From(*appData_.settings, false), wake_,
-                           message, wParam, lParam, customCursor_, result);
+    // The cursor a script chose (Application.cursor) shows over the movie.
+    HCURSOR cursor = zelph::ApplicationCursor();
+    return ApplyInputRules(target, GetAncestor(Handle(), GA_ROOT), WakePolicy::From(*appData_.settings, cursor != nullptr),
+                           wake_, message, wParam, lParam, cursor, result);
 }
 
 LRESULT CFlashHostWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -27,15 +27,14 @@ public:
     IMovieControl* Movie() const { return movie_.Get(); }
 
     // Gives the control the movie. When it accepts it, the movie's frame size
-    // is kept (MovieWidth, MovieHeight) and true is returned.
+    // is kept (MovieWidth, MovieHeight), the scripts hear of it
+    // (Application.onMovieLoaded) and true is returned.
     bool LoadMovie(const std::filesystem::path& path);
     int MovieWidth() const { return movieWidth_; }
     int MovieHeight() const { return movieHeight_; }
     void SetScaleMode(int mode);
     void SetBackgroundColor(long rgb);
 
-    // A cursor a script chose; null for the control's own.
-    void SetCustomCursor(HCURSOR cursor) { customCursor_ = cursor; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -52,6 +51,5 @@ private:
     HWND subclassed_ = nullptr;
     AppData appData_;
     WakeState wake_;
-    HCURSOR customCursor_ = nullptr;
     int movieWidth_ = 0, movieHeight_ = 0;
 };

@@ -122,6 +122,19 @@ bool FSCommandBridge::WithSharedEngine(const std::function<void(zelph::Engine&)>
     return true;
 }
 
+void FSCommandBridge::BeginHostRun()
+{
+    ++nesting_;
+    ++engineUses_;
+}
+
+void FSCommandBridge::EndHostRun()
+{
+    --nesting_;
+    if (--engineUses_ == 0 && destroyDeferred_)
+        DestroyEngine();
+}
+
 zelph::Engine* FSCommandBridge::MakeEngine()
 {
     // After a "Zelph_Quit" inside a run the engine is still busy: a request

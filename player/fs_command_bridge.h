@@ -48,6 +48,12 @@ public:
     // (menu commands of scripts). False when it does not.
     bool WithSharedEngine(const std::function<void(zelph::Engine&)>& fn);
 
+    // A script run that the host classes start on their own (a timer tick, a
+    // window's event) begins and ends: counted as a run on the shared engine.
+    // Every Begin is followed by one End.
+    void BeginHostRun();
+    void EndHostRun();
+
     // A close request that arrives while this is true must wait for the runs to end.
     bool Running() const { return nesting_ > 0; }
     int RunNesting() const { return nesting_; }

@@ -4,7 +4,7 @@
 #include "framework/text_win.h"
 #include "base/ansi_text.h"
 #include "base/ascii_case.h"
-#include "script/host/portable_hosts.h"
+#include "script/host/windows_hosts_win.h"
 #include "script/vm/conversions.h"
 #include "script/vm/error.h"
 #include "script/vm/value.h"
@@ -61,7 +61,7 @@ BridgeHost MakeBridgeHost(CMainWnd* window)
     // request again.
     host.quit = [window] { SendMessageW(window->Handle(), WM_CLOSE, 0, 0); };
     host.exec = [](const std::string& commandLine) { WinExec(commandLine.c_str(), SW_SHOWNORMAL); };
-    host.engineOptions.hostClasses = zelph::PortableHostRegistrations();
+    host.engineOptions.hostClasses = zelph::ScreensaverHostRegistrations();
     return host;
 }
 

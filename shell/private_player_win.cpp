@@ -10,7 +10,9 @@
 #include "shell/report_error.h"
 #include "shell/resources_win.h"
 #include "shell/working_folder_win.h"
+#include "script/host/application_state_win.h"
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -147,7 +149,11 @@ bool EnsureOleAutomationLibrary(HMODULE resources)
     return EnsureLibrary(L"OLEAUT32.DLL", "$2", resources);
 }
 
-fs::path LocatePrivatePlayer(HMODULE resources)
+namespace {
+
+// LocatePrivatePlayer without asking the scripts: the installed control, or
+// the packaged one written into the working folder.
+fs::path LocateUnpackedPlayer(HMODULE resources)
 {
     if (InstalledControlIsRecent())
         return {};
@@ -178,8 +184,56 @@ fs::path LocatePrivatePlayer(HMODULE resources)
     return control;
 }
 
+} // namespace
+
+fs::path LocatePrivatePlayer(HMODULE resources)
+{
+    if (std::optional<std::string> chosen = zelph::RaiseGetFlashPlayer())
+        return fs::path(Wide(*chosen));
+    return LocateUnpackedPlayer(resources);
+}
+
+namespace {
+
+struct PreparedControl {
+    fs::path file;
+    Library mapped;  // the file loaded ahead of the control's creation
+};
+
+std::future<PreparedControl> g_prepared;
+PreparedControl g_preparedResult;
+
+// The preparation's answer once it has ended; nothing when none was started.
+std::optional<fs::path> TakePrepared()
+{
+    if (g_prepared.valid())
+        g_preparedResult = g_prepared.get();
+    else if (g_preparedResult.file.empty() && !g_preparedResult.mapped)
+        return std::nullopt;
+    return g_preparedResult.file;
+}
+
+} // namespace
+
+void PrepareMovieControlSources()
+{
+    if (g_prepared.valid())
+        return;
+    // A script's choice (Application.onGetFlashPlayer) is asked for on this
+    // thread, by MovieControlSources, before the prepared answer is taken.
+    g_prepared = std::async(std::launch::async, [] {
+        PreparedControl prepared;
+        prepared.file = LocateUnpackedPlayer(nullptr);
+        if (!prepared.file.empty())
+            prepared.mapped.Reset(LoadLibraryW(prepared.file.c_str()));
+        return prepared;
+    });
+}
+
 void UnloadPrivatePlayer()
 {
+    TakePrepared();
+    g_preparedResult.mapped.Reset();
     fs::path folder = WorkingFolderPath();
     if (folder.empty())
         return;
@@ -190,7 +244,10 @@ void UnloadPrivatePlayer()
 std::vector<std::wstring> MovieControlSources()
 {
     std::vector<std::wstring> sources;
-    if (std::filesystem::path file = LocatePrivatePlayer(); !file.empty())
+    std::optional<std::string> chosen = zelph::RaiseGetFlashPlayer();
+    std::optional<fs::path> prepared = TakePrepared();
+    fs::path file = chosen ? fs::path(Wide(*chosen)) : prepared ? *prepared : LocateUnpackedPlayer(nullptr);
+    if (!file.empty())
         sources.push_back(file.wstring());
     sources.push_back(L"");
     return sources;

@@ -28,6 +28,12 @@ std::filesystem::path LocatePrivatePlayer(HMODULE resources = nullptr);
 // name, for AxHost::CreateControl).
 std::vector<std::wstring> MovieControlSources();
 
+// Starts LocatePrivatePlayer on a worker thread and maps the file it names,
+// so that unpacking and loading the control overlap the player window's
+// creation. MovieControlSources waits for it and takes its answer. Call after
+// the working folder exists, at most once per run.
+void PrepareMovieControlSources();
+
 // Makes sure the library `name` can be loaded: when the process cannot load
 // it, the packaged SUPPORT/resourceName is written into the working folder,
 // where the process path (see LocatePrivatePlayer) finds it. A missing or
@@ -41,5 +47,5 @@ bool EnsureLibrary(const wchar_t* name, const char* resourceName, HMODULE resour
 bool EnsureOleAutomationLibrary(HMODULE resources = nullptr);
 
 // At exit, before the working folder goes: unloads the written control file
-// if the process still has it loaded.
+// if the process still has it loaded (waiting for a preparation still running).
 void UnloadPrivatePlayer();

@@ -3,7 +3,8 @@
 #include "framework/com_win.h"
 #include "framework/test_log_win.h"
 #include "framework/text_win.h"
-#include "script/host/portable_hosts.h"
+#include "script/host/application_state_win.h"
+#include "script/host/windows_hosts_win.h"
 #include "script/vm/conversions.h"
 #include "script/vm/engine.h"
 #include "base/file_system.h"
@@ -106,7 +107,7 @@ void CScrApp::RunInstallHook(const char* moduleName)
     try {
         if (auto module = LoadPackedResource(moduleName, "ZELPH", false)) {
             EngineOptions options;
-            options.hostClasses = PortableHostRegistrations();
+            options.hostClasses = ScreensaverHostRegistrations();
             EnginePtr engine(CreateEngine(&options));
             if (!engine) {
                 outcome = "no engine";
@@ -222,12 +223,16 @@ bool CScrApp::InitInstance()
     TestLog("working folder: " + WorkingFolder());
 
     settings_ = Settings();
+    if (command_.mode == ScrMode::kFullScreen)
+        PrepareMovieControlSources();
     movies_ = MovieList();
     if (!LoadSettingsStep())
         return false;
     if (movies_.entries.empty())
         LoadMoviesStep();
     appData_ = AppData{&movies_, &settings_};
+    hostServices_.emplace(*this, appData_);
+    zelph::SetHostApplication(&*hostServices_);
 
     if (command_.mode == ScrMode::kFullScreen) {
         ole_.emplace();
@@ -278,7 +283,9 @@ bool CScrApp::StartPlayer()
 
     CFlashHostWnd& host = player->Host();
     host.SetScaleMode(settings_.optionFlags & kOptionKeepMovieSize ? 3 : 2);
-    std::filesystem::path movie = ChooseMovie(movies_, {}, [] { return static_cast<std::uint32_t>(std::rand()); });
+    std::optional<std::string> scriptChoice = zelph::RaiseGetMovie();
+    std::filesystem::path movie = ChooseMovie(movies_, scriptChoice ? std::filesystem::path(Wide(*scriptChoice)) : std::filesystem::path(),
+                                              [] { return static_cast<std::uint32_t>(std::rand()); });
     if (!movie.empty()) {
         bool loaded = host.LoadMovie(movie);
         TestLog("movie loaded: " + PathText(movie.filename()) + (loaded ? "" : " (refused)"));
@@ -330,6 +337,13 @@ bool CScrApp::OnIdle(long count)
 
 int CScrApp::ExitInstance()
 {
+    // A quit that a script's message pump let through can end the loop while
+    // the player lives: its engine goes first, while the services it may use
+    // in its finalizers are still there.
+    if (HWND window = MainWindow(); window && IsWindow(window))
+        DestroyWindow(window);
+    zelph::SetHostApplication(nullptr);
+    hostServices_.reset();
     if (!installHook_ && !setDefault_) {
         appData_ = AppData();
         movies_ = MovieList();

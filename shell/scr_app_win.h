@@ -7,6 +7,7 @@
 #include "player/speaker_mute.h"
 #include "shell/app_data.h"
 #include "shell/command_line.h"
+#include "shell/host_services_win.h"
 #include "framework/com_win.h"
 
 #include <optional>
@@ -58,6 +59,9 @@ private:
     // OLE for the modes that host the movie control, from their start to
     // their end.
     std::optional<OleScope> ole_;
+    // What the scripts' host classes reach, from the shared data's
+    // publication to the exit.
+    std::optional<ScrHostServices> hostServices_;
 };
 
 // The application name: string resource 57344, the caption of the

@@ -61,8 +61,13 @@ public:
     // The application's pre-translation of a message (accelerators, dialog
     // keys); true when it consumed the message.
     virtual bool PreTranslateMessage(MSG& message) = 0;
-    // Ends the application as the quit message does (its exit steps).
-    virtual void ExitInstance() = 0;
+
+    // A call into a script that the host classes make on their own (a timer
+    // tick, a window's event, an application event) begins and ends: the
+    // application counts it as a run, so that a close request or the end of
+    // the shared engine that arrives meanwhile waits until it has returned.
+    virtual void BeginScriptRun() = 0;
+    virtual void EndScriptRun() = 0;
 
     virtual HostPreferences Preferences() = 0;
     virtual void SetPreferences(const HostPreferences& preferences) = 0;
@@ -75,5 +80,26 @@ public:
 // it makes an engine and removes them (null) before it goes.
 void SetHostApplication(HostApplication* application);
 HostApplication* CurrentHostApplication();
+
+// Scoped: a script run of the host classes, counted by the application (when
+// there is one) from construction to destruction.
+class HostScriptRun {
+public:
+    HostScriptRun() : application_(CurrentHostApplication())
+    {
+        if (application_)
+            application_->BeginScriptRun();
+    }
+    ~HostScriptRun()
+    {
+        if (application_)
+            application_->EndScriptRun();
+    }
+    HostScriptRun(const HostScriptRun&) = delete;
+    HostScriptRun& operator=(const HostScriptRun&) = delete;
+
+private:
+    HostApplication* application_;
+};
 
 } // namespace zelph

@@ -147,6 +147,7 @@ bool CallHandler(SubclassRecord* record, HandlerSlot slot, std::initializer_list
     ValueRoot savedResult(ctx, ctx->result);
     ValueRoot self(ctx, Receiver(record));
     bool ok = false;
+    HostScriptRun run;
     bool entered = Protected(ctx, [&] {
         NativeDepthGuard depth(ctx);  // a handler that moves its own window recurses
         ok = CallValue(ctx, &self.value, handler.value, argv.data());

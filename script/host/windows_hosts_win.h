@@ -1,5 +1,4 @@
-// The host classes of the running screensaver, in registration order; the
-// shell registers them after the portable ones.
+// The host classes of the running screensaver, in registration order.
 #pragma once
 
 #include "script/vm/context.h"
@@ -8,6 +7,9 @@
 
 namespace zelph {
 
+// The Windows classes alone.
 std::span<const Registration> WindowsHostRegistrations();
+// What the screensaver's engines register: the portable classes, then the Windows ones.
+std::span<const Registration> ScreensaverHostRegistrations();
 
 } // namespace zelph

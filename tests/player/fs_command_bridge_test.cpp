@@ -325,6 +325,23 @@ TEST_F(BridgeTest, QuitDuringARunDestroysTheEngineOnlyAfterTheRun)
     EXPECT_EQ(Result(), "\"hello world!\"");
 }
 
+// A run the host classes start themselves (a timer tick) counts as a run:
+// a close waits for it, and "Zelph_Quit" sent from inside it leaves the engine
+// until it ends.
+TEST_F(BridgeTest, HostRunsCountAndKeepTheEngineUntilTheyEnd)
+{
+    Send("Zelph_Eval", "kept = 1;");
+    zelph::Engine* engine = bridge->SharedEngine();
+    ASSERT_TRUE(engine);
+    bridge->BeginHostRun();
+    EXPECT_TRUE(bridge->Running());
+    Send("Zelph_Quit", "");
+    EXPECT_EQ(bridge->SharedEngine(), engine) << "gone under a running script";
+    bridge->EndHostRun();
+    EXPECT_FALSE(bridge->Running());
+    EXPECT_EQ(bridge->SharedEngine(), nullptr);
+}
+
 TEST_F(BridgeTest, RunOnTheSharedEngineOnlyWhenItExists)
 {
     int calls = 0;

@@ -11,6 +11,8 @@
 #include "shell/private_player_win.h"
 #include "shell/sm_container.h"
 #include "shell/working_folder_win.h"
+#include "script/host/windows_hosts_win.h"
+#include "script/vm/engine.h"
 #include "tests/shell/run_files_fixture_win.h"
 #include "tests/support/class_registration_win.h"
 #include "tools/scrpack/packager_win.h"
@@ -155,6 +157,57 @@ TEST_F(PrivatePlayer, ASecondCallInARunWritesNothingAgain)
     for (std::size_t at = path.find(entry); at != std::wstring::npos; at = path.find(entry, at + 1))
         ++count;
     EXPECT_EQ(count, 1u) << fs::path(path).string();
+}
+
+// A script's Application.onGetFlashPlayer names the control file; a handler
+// that declines, or none, leaves the usual answer.
+TEST_F(PrivatePlayer, AScriptsChoiceComesFirst)
+{
+    HMODULE packaged = PackageControl(true);
+    struct Case {
+        const char* handler;  // null: no handler
+        bool chosen;
+    } cases[] = {
+        {"function (o) { o.value = 'C:\\\\chosen\\\\player.ocx'; return true; }", true},
+        {"function (o) { o.value = 'C:\\\\chosen\\\\player.ocx'; return false; }", false},
+        {"function (o) { o.value = 7; return true; }", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handler ? c.handler : "no handler");
+        const fs::path folder = StartRun();
+        zelph::test::PerUserClass registration(CLSID_MovieControl);
+        zelph::EngineOptions options;
+        options.hostClasses = zelph::ScreensaverHostRegistrations();
+        zelph::EnginePtr engine(zelph::CreateEngine(&options));
+        ASSERT_TRUE(engine);
+        if (c.handler) {
+            std::string script = std::string("Application.onGetFlashPlayer = ") + c.handler + ";";
+            ASSERT_EQ(zelph::RunText(engine.get(), script.c_str()), zelph::RunOutcome::kDone);
+        }
+        fs::path located = LocatePrivatePlayer(packaged);
+        if (c.chosen) {
+            EXPECT_EQ(located, fs::path("C:\\chosen\\player.ocx"));
+            EXPECT_TRUE(FilesInWorkingFolder().empty()) << "nothing is unpacked";
+        } else {
+            EXPECT_EQ(located, folder / "flash.ocx");
+        }
+        engine.reset();
+    }
+}
+
+// The full-screen start prepares the control on a worker thread; the sources
+// take its answer once, and the file it mapped goes at the end of the run.
+TEST_F(PrivatePlayer, APreparedControlIsTheFirstSource)
+{
+    const fs::path folder = StartRun();
+    zelph::test::PerUserClass registration(CLSID_MovieControl);
+    // The running test program carries no control: the prepared answer is
+    // empty and the registration is the only source.
+    PrepareMovieControlSources();
+    EXPECT_EQ(MovieControlSources(), std::vector<std::wstring>{L""});
+    EXPECT_EQ(MovieControlSources(), std::vector<std::wstring>{L""}) << "asked again, the same";
+    EXPECT_TRUE(FilesInWorkingFolder().empty());
 }
 
 TEST_F(PrivatePlayer, AMissingLibraryIsWrittenIntoTheWorkingFolderOnly)

@@ -6,7 +6,6 @@
 #include "tests/support/context_test.h"
 
 #include "script/host/host_application_win.h"
-#include "script/host/portable_hosts.h"
 #include "script/host/windows_hosts_win.h"
 
 #include <map>
@@ -28,7 +27,7 @@ public:
     std::map<std::string, std::string> attachments;  // name -> path it extracts to
     std::map<std::pair<std::string, std::string>, std::string> profile;
     std::vector<std::string> modulesRun;
-    int exitCalls = 0;
+    int runsBegun = 0, runsEnded = 0;  // script runs of the host classes
     HostPreferences preferences;
     std::vector<bool> cdAutorunApplied;
 
@@ -60,25 +59,12 @@ public:
     }
     void RunPackagedModule(const std::string& name) override { modulesRun.push_back(name); }
     bool PreTranslateMessage(MSG&) override { return false; }
-    void ExitInstance() override { ++exitCalls; }
+    void BeginScriptRun() override { ++runsBegun; }
+    void EndScriptRun() override { ++runsEnded; }
     HostPreferences Preferences() override { return preferences; }
     void SetPreferences(const HostPreferences& p) override { preferences = p; }
     void ApplyCdAutorun(bool disable) override { cdAutorunApplied.push_back(disable); }
 };
-
-// The registrations of the running screensaver: portable classes, then Windows ones.
-inline std::span<const Registration> AllHostRegistrations()
-{
-    static const std::vector<Registration> all = [] {
-        std::vector<Registration> v;
-        for (Registration r : PortableHostRegistrations())
-            v.push_back(r);
-        for (Registration r : WindowsHostRegistrations())
-            v.push_back(r);
-        return v;
-    }();
-    return all;
-}
 
 class HostEngineTest : public ContextTest {
 protected:
@@ -97,7 +83,7 @@ protected:
     void NewHostEngine()
     {
         EngineOptions options;
-        options.hostClasses = AllHostRegistrations();
+        options.hostClasses = ScreensaverHostRegistrations();
         NewEngine(options);
     }
 

@@ -22,7 +22,11 @@ TEST(SampleMovie, PlaysInALoopAndAsksForItsScriptsInOrder)
     EXPECT_EQ(player.HeightPixels(), sample::kHeight);
 
     swf::DisplaySnapshot first = player.Snapshot();
-    ASSERT_EQ(first.items.size(), 1u + 1 + 2 + 5);  // wave, sun, two stars, five tiles
+    ASSERT_EQ(first.items.size(), 1u + 1 + 2 + 5 + 1);  // wave, sun, two stars, five tiles, the text line
+    ASSERT_TRUE(first.items.back().field);
+    EXPECT_EQ(first.items.back().text, "waiting for the scripts");
+    player.SetVariable("message", "set by a script");
+    EXPECT_EQ(player.Snapshot().items.back().text, "set by a script") << "the line shows the variable";
     for (int i = 0; i < 12; ++i)
         player.Advance();
     swf::DisplaySnapshot later = player.Snapshot();

@@ -73,6 +73,17 @@ Bytes SampleMovie()
     }
     std::uint16_t starId = w.DefineSprite(blink);
 
+    // A line of text at the bottom that shows the movie variable "message":
+    // the packaged scripts set it (FlashPlayer.setVariable).
+    swf::WriterEditText line;
+    line.bounds = {20 * kTwips, (kWidth - 20) * kTwips, 440 * kTwips, 470 * kTwips};
+    line.height = 18 * kTwips;
+    line.color = Color{255, 255, 255, 255};
+    line.align = 2;  // centred
+    line.variable = "message";
+    line.text = "waiting for the scripts";
+    std::uint16_t lineId = w.DefineEditText(line);
+
     constexpr int kTiles = 5;
     for (int f = 0; f < kFrames; ++f) {
         double t = static_cast<double>(f) / kFrames;
@@ -80,6 +91,7 @@ Bytes SampleMovie()
         if (f == 0) {
             w.Place(1, waveId).Place(2, sunId, sunAt);
             w.Place(3, starId, Placed(560, 60), "star").Place(4, starId, Placed(90, 300), "star2");
+            w.Place(30, lineId, {}, "line");
         } else {
             w.Move(2, sunAt);
         }

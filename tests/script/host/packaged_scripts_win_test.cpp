@@ -1,0 +1,329 @@
+// The host classes inside real packaged screensavers: the program runs full
+// screen under the system's display, its packaged scripts write what they see
+// into a trace file (Application.traceToFile beside the program), and the test
+// compares the lines.
+#include "tests/support/full_screen_saver_win.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zelph::test;
+
+// Every script of these savers starts by opening the trace file beside the program.
+const std::string kOpenTrace = "Application.traceToFile(getAppDir() + 'trace.txt');\n";
+
+class PackagedScripts : public FullScreen {
+protected:
+    fs::path TraceFile() const { return dir_ / "trace.txt"; }
+    std::vector<std::string> Trace() const { return ReadLines(TraceFile()); }
+    std::string TraceDump() const { return ::testing::PrintToString(Trace()); }
+
+    // Waits until the trace holds the line (or a line starting with it).
+    bool WaitForTrace(const std::string& line, bool prefix = false, DWORD limit = 20000) const
+    {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < limit; Pump(50))
+            if (TraceIndex(line, prefix) >= 0)
+                return true;
+        return TraceIndex(line, prefix) >= 0;
+    }
+    int TraceIndex(const std::string& line, bool prefix = false) const
+    {
+        auto lines = Trace();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (prefix ? lines[i].rfind(line, 0) == 0 : lines[i] == line)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    // Packages a saver that ends only at Ctrl+F12, with these scripts and movie.
+    void PackageScripts(std::vector<std::pair<std::string, std::string>> scripts, Bytes movie = CommandMovie(),
+                        std::string general = "wake up = hot key\nhot key = ctrl+f12")
+    {
+        SaverFolder folder;
+        folder.general = std::move(general);
+        folder.movie = std::move(movie);
+        folder.scripts = std::move(scripts);
+        Package(folder);
+    }
+
+    // Ends a run with the hot key and expects the orderly end.
+    void EndWithHotKey(SaverRun& run)
+    {
+        Chord({VK_CONTROL, VK_F12});
+        ExpectOrderlyEnd(run, "after Ctrl+F12");
+    }
+};
+
+// A movie of `frames` frames at 12 a second whose first frame sends the
+// commands and which then plays on (a loop).
+Bytes PlayingMovie(const std::vector<FsCommandCall>& commands, int frames = 24)
+{
+    swf::SwfWriter w(kStageWidth, kStageHeight, 12);
+    w.Background(kStageColor);
+    w.Place(1, w.DefineRectangle(kBoxX, kBoxY, kBoxWidth, kBoxHeight, kBoxColor));
+    swf::ActionBuilder actions;
+    for (const FsCommandCall& c : commands)
+        actions.FsCommand(c.command, c.argument);
+    w.Actions(actions);
+    for (int f = 0; f < frames; ++f)
+        w.ShowFrame();
+    return w.Finish();
+}
+
+// Timers call functions and methods with their arguments, in order; one
+// stops at clearInterval, the other with the program.
+TEST_F(PackagedScripts, TimersCallFunctionsAndMethodsInOrderUntilCleared)
+{
+    PackageScripts(
+        {{"initialize", kOpenTrace + R"(
+n = 0;
+function tick(a, b) {
+    n = n + 1;
+    trace('tick ' + n + ' ' + a + b);
+    if (n == 3) { Application.clearInterval(first); trace('cleared'); }
+}
+first = Application.setInterval(tick, 40, 'x', 1);
+counter = { count: 0 };
+counter.step = function () { this.count = this.count + 1; trace('step ' + this.count); };
+second = Application.setInterval(counter, 'step', 60);
+trace('ids ' + (first != 0) + ' ' + (second != 0) + ' ' + (first != second));
+true;
+)"}},
+        PlayingMovie({}));
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(WaitForTrace("step 4")) << TraceDump();
+    auto lines = Trace();
+    EXPECT_EQ(lines.front(), "ids true true true");
+    // The function's ticks come in order, three of them, each with its arguments.
+    std::vector<std::string> ticks;
+    for (const auto& l : lines)
+        if (l.rfind("tick ", 0) == 0)
+            ticks.push_back(l);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"tick 1 x1", "tick 2 x1", "tick 3 x1"})) << TraceDump();
+    EXPECT_GT(TraceIndex("cleared"), TraceIndex("tick 3 x1"));
+    for (int i = 2; i <= 4; ++i)
+        EXPECT_GT(TraceIndex("step " + std::to_string(i)), TraceIndex("step " + std::to_string(i - 1)));
+    EndWithHotKey(*run);
+    // After the end nothing more was written: no timer outlived its engine.
+    std::size_t atEnd = Trace().size();
+    Pump(300);
+    EXPECT_EQ(Trace().size(), atEnd);
+}
+
+// A timer stops when the movie's "Zelph_Quit" destroys the engine that made it.
+TEST_F(PackagedScripts, ATimerEndsWithTheEngineThatMadeIt)
+{
+    swf::SwfWriter w(kStageWidth, kStageHeight, 12);
+    w.Background(kStageColor);
+    w.Actions(swf::ActionBuilder().FsCommand("Zelph_Run", "Start"));
+    for (int f = 0; f < 12; ++f)
+        w.ShowFrame();
+    // One second later: the engine goes, then a new one marks the moment.
+    w.Actions(swf::ActionBuilder().FsCommand("Zelph_Quit", "").FsCommand("Zelph_Eval", "trace('engine gone');").Stop());
+    w.ShowFrame();
+    PackageScripts({{"start", kOpenTrace + R"(
+ticks = 0;
+tick = function () { ticks = ticks + 1; trace('tick ' + ticks); };
+Application.setInterval(tick, 50);
+)"}},
+                   w.Finish());
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(WaitForTrace("engine gone")) << TraceDump();
+    Pump(500);
+    auto lines = Trace();
+    ASSERT_GE(lines.size(), 3u) << TraceDump();
+    EXPECT_EQ(lines.back(), "engine gone") << "a tick after the engine went: " << TraceDump();
+    EXPECT_EQ(lines.front(), "tick 1");
+    EndWithHotKey(*run);
+}
+
+// The movie sets a variable and asks for a script; the script reads it and
+// sets one that the movie reads back and sends as a script of its own.
+TEST_F(PackagedScripts, MovieAndScriptsReadWhatTheOtherSet)
+{
+    swf::SwfWriter w(kStageWidth, kStageHeight, 12);
+    w.Background(kStageColor);
+    w.Actions(swf::ActionBuilder().Set("fromMovie", "m1").FsCommand("Zelph_Run", "Check"));
+    w.ShowFrame();
+    w.ShowFrame();
+    // The movie hands the value of its variable "fromScript" back as script text.
+    w.Actions(swf::ActionBuilder().Push("FSCommand:Zelph_Eval").Push("fromScript").GetVariable().GetUrl2(0).Stop());
+    w.ShowFrame();
+    PackageScripts({{"initialize", kOpenTrace + "true;"},
+                    {"check", R"(
+trace('movie set ' + FlashPlayer.getVariable('fromMovie'));
+trace('set ' + FlashPlayer.setVariable('fromScript', "trace('the movie read what the script set');"));
+)"}},
+                   w.Finish());
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(WaitForTrace("the movie read what the script set")) << TraceDump();
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"movie set m1", "set true", "the movie read what the script set"}));
+    EndWithHotKey(*run);
+}
+
+// gotoFrame, stop and play change where the movie is and whether it moves on.
+TEST_F(PackagedScripts, GotoStopAndPlayDriveTheMovie)
+{
+    PackageScripts({{"initialize", kOpenTrace + "true;"},
+                    {"drive", R"(
+FlashPlayer.stop();
+FlashPlayer.gotoFrame(10);
+trace('at ' + FlashPlayer.currentFrame() + ' playing ' + FlashPlayer.isPlaying());
+steps = 0;
+later = function () {
+    steps = steps + 1;
+    if (steps == 1) {
+        trace('still ' + FlashPlayer.currentFrame());
+        FlashPlayer.play();
+    } else {
+        trace('moved on ' + (FlashPlayer.currentFrame() != 10) + ' playing ' + FlashPlayer.isPlaying());
+        Application.clearInterval(timer);
+    }
+};
+timer = Application.setInterval(later, 400);
+)"}},
+                   PlayingMovie({{"Zelph_Run", "Drive"}}, 48));
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(WaitForTrace("moved on ", true)) << TraceDump();
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"at 10 playing false", "still 10", "moved on true playing true"}));
+    EndWithHotKey(*run);
+}
+
+// A sprite is reached by its path: its frame through the target calls, a
+// variable below it through a MovieClip object.
+TEST_F(PackagedScripts, MovieClipsAndTargetsReachASpriteByItsPath)
+{
+    swf::SwfWriter w(kStageWidth, kStageHeight, 12);
+    w.Background(kStageColor);
+    std::uint16_t box = w.DefineRectangle(0, 0, 20, 20, kBoxColor);
+    swf::TimelineBuilder sprite;
+    sprite.Place(1, box).Actions(swf::ActionBuilder().Stop()).ShowFrame();
+    for (int f = 1; f < 6; ++f)
+        sprite.ShowFrame();
+    w.Place(1, w.DefineSprite(sprite), {}, "spr");
+    w.Actions(swf::ActionBuilder().FsCommand("Zelph_Run", "Reach").Stop());
+    w.ShowFrame();
+    PackageScripts({{"initialize", kOpenTrace + "true;"},
+                    {"reach", R"(
+trace('goto ' + FlashPlayer.targetGotoFrame('/spr', 3) + ' at ' + FlashPlayer.targetCurrentFrame('/spr'));
+FlashPlayer.setVariable('/spr:v', '42');
+FlashPlayer.bindData('spr.v');
+FlashPlayer.updateData();
+clip = FlashPlayer.spr;
+trace(clip + ' ' + clip.v + ' ' + typeof clip.v);
+)"}},
+                   w.Finish());
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(WaitForTrace("[object MovieClip]", true)) << TraceDump();
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"goto true at 3", "[object MovieClip] 42 number"}));
+    EndWithHotKey(*run);
+}
+
+// Window objects: the player window found two ways, a child window made,
+// moved and heard through its events.
+TEST_F(PackagedScripts, WindowsAreFoundMadeMovedAndHeard)
+{
+    PackageScripts({{"initialize", kOpenTrace + "true;"},
+                    {"windows", R"(
+main = getMainWnd();
+trace('main ' + main.className + ' ' + (main.handle == Window.find('ZelphPlayer').handle) + ' ' + main.visible);
+w = Window.create('STATIC');
+w.onMove = function (x, y) { trace('moved to ' + x + ',' + y); };
+w.move(30, 40, 130, 60);
+trace('child ' + w.left + ',' + w.top + ' ' + w.width + 'x' + w.height + ' of ' + (w.parent.handle == main.handle));
+)"}},
+                   PlayingMovie({{"Zelph_AsynRun", "Windows"}}));  // once the player shows
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(WaitForTrace("child ", true)) << TraceDump();
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"main ZelphPlayer true true", "moved to 30,40",
+                                                 "child 30,40 100x20 of true"}));
+    EndWithHotKey(*run);
+}
+
+// A script changes the wake-up rule: the next input follows the new one.
+TEST_F(PackagedScripts, PreferencesChangeTheRuleTheNextInputFollows)
+{
+    PackageScripts({{"initialize", kOpenTrace + R"(
+_Preferences_.wakeupMethod = $WULEFTBUTTON;
+trace('wake ' + _Preferences_.wakeupMethod + ' ' + Application.Preferences.wakeupMethod);
+true;
+)"}},
+                   CommandMovie(), "wake up = mouse move");
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(WaitForTrace("wake 1 1")) << TraceDump();
+    MoveTo(kRestX + 300, kRestY + 200);
+    MoveTo(kRestX + 100, kRestY + 50);
+    run->Settle();
+    EXPECT_TRUE(run->Playing()) << "mouse moves no longer end it: " << run->Dump();
+    Click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    ExpectOrderlyEnd(*run, "after the left click");
+}
+
+// getAdditionalFile extracts an attachment into the working folder; invoke
+// runs another packaged module on the same engine.
+TEST_F(PackagedScripts, AttachmentsAreExtractedAndModulesInvoked)
+{
+    SaverFolder folder;
+    folder.general = "wake up = hot key\nhot key = ctrl+f12";
+    folder.sections = "[attachments]\nfolder = extras\n";
+    folder.files = {{"extras/notes/readme.txt", "read me"}};
+    folder.scripts = {{"initialize", kOpenTrace + R"(
+seen = 'before';
+trace('attachment ' + getAdditionalFile('notes/readme.txt'));
+trace('missing ' + (getAdditionalFile('nothing.txt') === null));
+invoke('other');
+trace('after invoke ' + seen);
+true;
+)"},
+                      {"other", "seen = 'other ran'; trace('other');"}};
+    Package(folder);
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(WaitForTrace("after invoke ", true)) << TraceDump();
+    fs::path working = run->WorkingFolder();
+    ASSERT_FALSE(working.empty());
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"attachment " + (working / "_extra\\notes\\readme.txt").string(),
+                                                 "missing true", "other", "after invoke other ran"}));
+    EXPECT_TRUE(fs::exists(working / "_extra" / "notes" / "readme.txt"));
+    EndWithHotKey(*run);
+}
+
+// Initialize chooses the movie to play (onGetMovie) and hears it loaded
+// (onMovieLoaded); a handler that declines leaves the packaged choice.
+TEST_F(PackagedScripts, ScriptsChooseTheMovieAndHearItLoaded)
+{
+    struct Case {
+        const char* answer;  // what the onGetMovie handler returns
+        const char* loaded;  // the movie the player loads
+    } cases[] = {{"true", "other.swf"}, {"false", "movie.swf"}};
+    for (const Case& c : cases) [&] {
+        SCOPED_TRACE(c.answer);
+        Bytes other = CommandMovie();
+        std::ofstream(dir_ / "other.swf", std::ios::binary)
+            .write(reinterpret_cast<const char*>(other.data()), static_cast<std::streamsize>(other.size()));
+        fs::remove(TraceFile());
+        PackageScripts({{"initialize", kOpenTrace + R"(
+Application.onGetMovie = function (choice) { choice.value = getAppDir() + 'other.swf'; return )" +
+                                           std::string(c.answer) + R"(; };
+Application.onMovieLoaded = function (path) { trace('loaded ' + path); };
+true;
+)"}});
+        auto run = StartShown();
+        ASSERT_TRUE(run);
+        EXPECT_TRUE(run->Logged(std::string("movie loaded: ") + c.loaded)) << run->Dump();
+        ASSERT_TRUE(WaitForTrace("loaded ", true)) << TraceDump();
+        std::string line = Trace()[static_cast<std::size_t>(TraceIndex("loaded ", true))];
+        EXPECT_TRUE(line.ends_with(std::string("\\") + c.loaded)) << line;
+        EndWithHotKey(*run);
+    }();
+}
+
+} // namespace
