@@ -14,10 +14,9 @@
 #include "script/host/host_application_win.h"
 #include "script/host/movie_clip_win.h"
 #include "script/host/movie_info.h"
-#include "script/host/movie_text.h"
 #include "script/host/movie_to_window.h"
+#include "script/host/movie_variables.h"
 #include "script/host/window_object_win.h"
-#include "script/vm/array.h"
 #include "script/vm/atoms.h"
 #include "script/vm/collector.h"
 #include "script/vm/conversions.h"
@@ -28,14 +27,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zelph {
 namespace {
-
-// getArray reads at most this many elements by index; a longer length reads
-// the variable's own text as a comma-separated list instead.
-constexpr std::int32_t kMaxArrayLength = 5000;
 
 // The global that keeps the Window object of the control's window.
 constexpr const char* kWindowGlobal = "$_VEXPAK_FLASHPLAYER_WINDOW_";
@@ -167,7 +161,7 @@ const char* const kFieldNames[] = {"frameSize", "xMin", "xMax", "yMin", "yMax", 
 enum Field { kFrameSize, kXMin, kXMax, kYMin, kYMax, kRate, kFrameCount, kVersion, kSize, kLeft, kRight, kTop, kBottom };
 
 struct FlashPlayerData {
-    FlashPlayerData(Context* ctx) : properties(ctx, kProperties), methods(ctx, kMethods)
+    explicit FlashPlayerData(Context* ctx) : properties(ctx, kProperties), methods(ctx, kMethods)
     {
         for (int i = 0; i < static_cast<int>(std::size(kFieldNames)); ++i)
             fields[i] = InternAtom(ctx, kFieldNames[i]);
@@ -220,13 +214,6 @@ bool SetVariableText(IMovieControl* movie, std::u16string_view name, std::u16str
     return SUCCEEDED(movie->SetVariable(ToBstr(name).Get(), ToBstr(value).Get()));
 }
 
-// name + "." + the decimal index (the "%s.%d" form).
-std::u16string IndexedName(std::u16string_view name, std::int64_t index)
-{
-    const std::string digits = std::to_string(index);
-    return std::u16string(name) + u"." + std::u16string(digits.begin(), digits.end());
-}
-
 // Arguments of exactly one type.
 
 std::optional<std::u16string_view> TextArg(const Value* args, std::int64_t i)
@@ -266,7 +253,19 @@ Value StringResult(Context* ctx, HRESULT hr, const Bstr& b)
     return text ? NewString(ctx, *text) : Value();
 }
 
-// The data operations.
+// The movie's variables through the control.
+class ControlVariables : public MovieVariables {
+public:
+    explicit ControlVariables(IMovieControl* movie) : movie_(movie) {}
+    std::optional<std::u16string> Get(std::u16string_view name) override { return GetVariableText(movie_, name); }
+    bool Set(std::u16string_view name, std::u16string_view value) override
+    {
+        return SetVariableText(movie_, name, value);
+    }
+
+private:
+    IMovieControl* movie_;
+};
 
 void BindNames(DataBindings& bindings, const Value* args, bool bind)
 {
@@ -278,141 +277,6 @@ void BindNames(DataBindings& bindings, const Value* args, bool bind)
         else
             bindings.Unbind(Arg(args, i).s->View());
     }
-}
-
-// Names are taken from a copy of the table and looked up again for each: a
-// script run by ToString (or by the movie's answer) may bind or unbind.
-void UpdateData(Context* ctx, DataBindings& bindings, IMovieControl* movie, bool fromMovie)
-{
-    for (const std::u16string& name : bindings.BoundNames()) {
-        if (fromMovie) {
-            std::optional<std::u16string> text = GetVariableText(movie, name);
-            if (!text)
-                continue;
-            const Value v = MovieTextValue(ctx, *text);
-            if (Value* bound = bindings.Find(name))
-                *bound = v;
-        } else {
-            Value* bound = bindings.Find(name);
-            if (!bound)
-                continue;
-            ValueRoot value(ctx, *bound);
-            SetVariableText(movie, name, ToText(ctx, value.value));
-        }
-    }
-}
-
-Value GetArray(Context* ctx, IMovieControl* movie, std::u16string_view name)
-{
-    if (std::optional<std::u16string> lengthText = GetVariableText(movie, std::u16string(name) + u".length")) {
-        // As strtol reads it: leading digits count, no digits is 0. A length
-        // outside the 32-bit range or below 0 is no length.
-        const Int32Scan length = ScanInt32(*lengthText);
-        const bool usable = !length.found || (length.inRange && length.value >= 0);
-        if (usable && length.value <= kMaxArrayLength) {
-            ValueRoot array(ctx, Value::Array(NewArray(ctx, length.value)));
-            for (std::int32_t i = 0; i < length.value; ++i) {
-                std::optional<std::u16string> text = GetVariableText(movie, IndexedName(name, i));
-                if (!text)
-                    continue;
-                const Value element = MovieTextValue(ctx, *text);
-                if (element.tag != kUndefined)
-                    ArraySet(ctx, array.value.a, element, i);
-            }
-            return array.value;
-        }
-    }
-    std::optional<std::u16string> text = GetVariableText(movie, name);
-    if (!text)
-        return Value();
-    std::vector<std::u16string_view> pieces;
-    std::u16string_view rest = *text;
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(u',');
-        const std::u16string_view piece = rest.substr(0, comma);
-        if (!piece.empty())
-            pieces.push_back(piece);
-        rest = comma == std::u16string_view::npos ? std::u16string_view() : rest.substr(comma + 1);
-    }
-    ValueRoot array(ctx, Value::Array(NewArray(ctx, static_cast<std::int64_t>(pieces.size()))));
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        ArraySet(ctx, array.value.a, NewString(ctx, pieces[i]), static_cast<std::int64_t>(i));
-    return array.value;
-}
-
-// The elements below the length, in index order; absent ones send nothing.
-void PutArray(Context* ctx, IMovieControl* movie, std::u16string_view name, ArrayRecord* array)
-{
-    std::vector<Value> values;
-    std::vector<std::int64_t> indexes;
-    for (const ArrayElement& e : ArrayElementsByIndex(array)) {
-        if (e.index < 0 || e.index >= array->length)
-            continue;
-        values.push_back(e.value);
-        indexes.push_back(e.index);
-    }
-    ValuesRoot rooted(ctx, values);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        SetVariableText(movie, IndexedName(name, indexes[i]), ToText(ctx, values[i]));
-}
-
-Value GetObject(Context* ctx, IMovieControl* movie, const Value* args)
-{
-    const std::int64_t count = ArgCount(args);
-    if (count < 1 || Arg(args, 0).tag != kString)
-        return Value();
-    for (std::int64_t i = 1; i < count; ++i)
-        if (Arg(args, i).tag != kString && Arg(args, i).tag != kArray)
-            return Value();
-    const std::u16string name(Arg(args, 0).s->View());
-    ValueRoot object(ctx, Value::Object(NewObject(ctx)));
-    auto read = [&](std::u16string_view property) {
-        std::optional<std::u16string> text = GetVariableText(movie, name + u"." + std::u16string(property));
-        if (text)
-            ObjectSetOwn(ctx, object.value.o, InternAtom(ctx, WideToAnsi(property)), NewString(ctx, *text));
-    };
-    for (std::int64_t i = 1; i < count; ++i) {
-        const Value& arg = Arg(args, i);
-        if (arg.tag == kString) {
-            read(std::u16string(arg.s->View()));
-            continue;
-        }
-        std::vector<std::u16string> names;
-        for (const ArrayElement& e : ArrayElementsByIndex(arg.a))
-            if (e.value.tag == kString)
-                names.emplace_back(e.value.s->View());
-        for (const std::u16string& property : names)
-            read(property);
-    }
-    return object.value;
-}
-
-bool SentByPutObject(const Value& v)
-{
-    switch (v.tag) {
-    case kBoolean:
-    case kInteger:
-    case kFloat:
-    case kString:
-    case kArray: return true;
-    default: return false;
-    }
-}
-
-void PutObject(Context* ctx, IMovieControl* movie, std::u16string_view name, ObjectRecord* object)
-{
-    std::vector<Value> values;
-    std::vector<Atom> atoms;
-    for (std::uint32_t i = 0; i < object->slotCount; ++i) {
-        const PropertySlot& slot = object->slots[i];
-        if (slot.atom == kDeletedSlot || !SentByPutObject(slot.value))
-            continue;
-        values.push_back(slot.value);
-        atoms.push_back(static_cast<Atom>(slot.atom));
-    }
-    ValuesRoot rooted(ctx, values);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        SetVariableText(movie, std::u16string(name) + u"." + AtomText(ctx, atoms[i]), ToText(ctx, values[i]));
 }
 
 Value MovieToWindowResult(Context* ctx, const FlashPlayerData& data, HostApplication* app, IMovieControl* movie,
@@ -483,6 +347,7 @@ Value RunMethod(Context* ctx, FlashPlayerData& data, HostApplication* app, IMovi
     VARIANT_BOOL flag = VARIANT_FALSE;
     double real = 0;
     Bstr out;
+    ControlVariables variables(movie);
     switch (op) {
     case Op::kToString: return StaticString(ctx, u"[object FlashPlayer]");
     case Op::kPlay: return Success(movie->Play());
@@ -576,17 +441,17 @@ Value RunMethod(Context* ctx, FlashPlayerData& data, HostApplication* app, IMovi
     case Op::kUnbindData: BindNames(*data.bindings, args, false); return Value();
     case Op::kUnbindAll: data.bindings->Clear(); return Value();
     case Op::kUpdateData:
-        UpdateData(ctx, *data.bindings, movie, ArgCount(args) < 1 || ToBoolean(Arg(args, 0)));
+        UpdateBoundValues(ctx, *data.bindings, variables, ArgCount(args) < 1 || ToBoolean(Arg(args, 0)));
         return Value();
-    case Op::kGetArray: return text0 ? GetArray(ctx, movie, *text0) : Value();
+    case Op::kGetArray: return text0 ? ReadMovieArray(ctx, variables, *text0) : Value();
     case Op::kPutArray:
         if (text0 && ArgCount(args) > 1 && Arg(args, 1).tag == kArray)
-            PutArray(ctx, movie, std::u16string(*text0), Arg(args, 1).a);
+            WriteMovieArray(ctx, variables, std::u16string(*text0), Arg(args, 1).a);
         return Value();
-    case Op::kGetObject: return GetObject(ctx, movie, args);
+    case Op::kGetObject: return ReadMovieObject(ctx, variables, args);
     case Op::kPutObject:
         if (text0 && ArgCount(args) > 1 && Arg(args, 1).tag == kObject && Arg(args, 1).o->slotCount > 0)
-            PutObject(ctx, movie, std::u16string(*text0), Arg(args, 1).o);
+            WriteMovieObject(ctx, variables, std::u16string(*text0), Arg(args, 1).o);
         return Value();
     case Op::kMovieToWindow: return MovieToWindowResult(ctx, data, app, movie, args);
     case Op::kGetMovieInfo: return text0 ? MovieInfoResult(ctx, data, app, *text0) : Value();

@@ -393,6 +393,30 @@ TEST_F(FlashPlayerTest, MovieToWindowForEachScaleMode)
     EXPECT_EQ(Run("FlashPlayer.movieToWindow(0, 1, 2, 3);"), "undefined") << "no movie size";
 }
 
+TEST_F(FlashPlayerTest, TheControlsWindowAndItsContextMenu)
+{
+    HWND control = host.ControlWindow();
+    ASSERT_TRUE(control);
+    const std::string handle = std::to_string(reinterpret_cast<std::intptr_t>(control));
+    EXPECT_EQ(Run("FlashPlayer.window.handle;"), handle);
+    EXPECT_EQ(Run("FlashPlayer.window == FlashPlayer.window;"), "true") << "kept in a global";
+    EXPECT_EQ(Run("FlashPlayer.window == $_VEXPAK_FLASHPLAYER_WINDOW_;"), "true");
+    EXPECT_EQ(Run("$_VEXPAK_FLASHPLAYER_WINDOW_ = 5; FlashPlayer.window.handle;"), handle) << "made again";
+    EXPECT_EQ(Run("FlashPlayer.window = 7; FlashPlayer.window.handle;"), handle) << "read-only";
+
+    ASSERT_EQ(Run("var hits = 0; function onMenu() { hits++; } FlashPlayer.onContextMenu = onMenu; 0;"), "0");
+    SendMessageW(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(control, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(Run("hits;"), "1");
+    ASSERT_EQ(Run("FlashPlayer.onContextMenu = 'not a function'; 0;"), "0");
+    SendMessageW(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(control, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(Run("hits;"), "1") << "cleared";
+
+    app.movieControlWindow = nullptr;
+    EXPECT_EQ(Run("FlashPlayer.window;"), "null");
+}
+
 // Every member with odd arguments and values, collecting at every safe point:
 // no crash and no script error.
 TEST_F(FlashPlayerTest, EveryMemberTakesAnyArgumentsWithoutFault)
