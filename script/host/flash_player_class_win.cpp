@@ -562,7 +562,9 @@ int FlashPlayerProperty(Context* ctx, NativeClass* cls, void*, Atom name, Proper
         case PropertyKind::kContextMenu:
             if (get)
                 return 0;
-            if (HWND window = app->MovieControlWindow())
+            // The handler lives in the window's subclass record as long as a
+            // Window object of the window does: the one kept in the global.
+            if (HWND window = app->MovieControlWindow(); window && ControlWindow(ctx, data, app).tag == kNative)
                 SetContextMenuHandler(ctx, window, *value);
             return 1;
         default:

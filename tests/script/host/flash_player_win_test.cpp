@@ -3,6 +3,7 @@
 // actions, the binding of movie variables to script Values (kept alive by the
 // class through collections), arrays and objects through movie variables,
 // movie header information and the movie-to-window geometry.
+#include "script/vm/collector.h"
 #include "tests/support/host_engine_win.h"
 #include "tests/support/test_windows_win.h"
 
@@ -415,6 +416,20 @@ TEST_F(FlashPlayerTest, TheControlsWindowAndItsContextMenu)
 
     app.movieControlWindow = nullptr;
     EXPECT_EQ(Run("FlashPlayer.window;"), "null");
+}
+
+// A context-menu handler set before anything read FlashPlayer.window stays
+// set through collections: the window's object is kept for it.
+TEST_F(FlashPlayerTest, AContextMenuHandlerOutlivesCollections)
+{
+    HWND control = host.ControlWindow();
+    ASSERT_TRUE(control);
+    ASSERT_EQ(Run("var hits = 0; function onMenu() { hits++; } FlashPlayer.onContextMenu = onMenu; 0;"), "0");
+    Collect(ctx);
+    Collect(ctx);
+    SendMessageW(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(control, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(Run("hits;"), "1");
 }
 
 // Every member with odd arguments and values, collecting at every safe point:
