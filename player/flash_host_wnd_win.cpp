@@ -1,10 +1,10 @@
 #include "player/flash_host_wnd_win.h"
 
-#include "control/swf_reader.h"
 #include "framework/com_win.h"
 #include "framework/text_win.h"
 #include "player/input_event_win.h"
 #include "script/host/application_state_win.h"
+#include "script/host/movie_info.h"
 
 #include <commctrl.h>
 
@@ -48,15 +48,13 @@ bool CFlashHostWnd::LoadMovie(const std::filesystem::path& path)
 {
     if (!movie_ || FAILED(movie_->put_Movie(Bstr(path.wstring()).Get())))
         return false;
-    // The frame size, from the file's header: its first bytes are enough (the
-    // control has read the whole movie already).
-    Bytes head(kHeaderBytes);
+    // The frame size, from the file's header through the scripts' movie
+    // reader: its first bytes are enough (the control has read the whole
+    // movie already).
     std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    if (std::optional<swf::SwfFile> file = swf::ReadSwf(head, nullptr)) {
-        movieWidth_ = (file->frame.xMax - file->frame.xMin) / swf::kTwipsPerPixel;
-        movieHeight_ = (file->frame.yMax - file->frame.yMin) / swf::kTwipsPerPixel;
+    if (std::optional<zelph::MovieInfo> info = zelph::ReadMovieInfo(in, kHeaderBytes)) {
+        movieWidth_ = info->xMax - info->xMin;
+        movieHeight_ = info->yMax - info->yMin;
     }
     zelph::RaiseMovieLoaded(Ansi(path.wstring()));
     return true;
