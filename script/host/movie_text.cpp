@@ -6,15 +6,11 @@
 namespace zelph {
 namespace {
 
-int DigitValue(char16_t c)
+// A digit's value below the radix, or -1.
+int Digit(char16_t c, int radix)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'z')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'Z')
-        return c - u'A' + 10;
-    return 99;
+    int d = DigitValue(c);
+    return d < radix ? d : -1;
 }
 
 } // namespace
@@ -32,7 +28,7 @@ Int32Scan ScanInt32(std::u16string_view text)
     if (i < text.size() && text[i] == u'0') {
         radix = 8;
         const bool hexPrefix = i + 1 < text.size() && (text[i + 1] == u'x' || text[i + 1] == u'X');
-        if (hexPrefix && i + 2 < text.size() && DigitValue(text[i + 2]) < 16) {
+        if (hexPrefix && i + 2 < text.size() && Digit(text[i + 2], 16) >= 0) {
             radix = 16;
             i += 2;
         }
@@ -42,7 +38,7 @@ Int32Scan ScanInt32(std::u16string_view text)
     constexpr std::uint64_t kPastRange = std::uint64_t{1} << 32;
     std::uint64_t magnitude = 0;
     const std::size_t first = i;
-    while (i < text.size() && DigitValue(text[i]) < radix) {
+    while (i < text.size() && Digit(text[i], radix) >= 0) {
         if (magnitude < kPastRange)
             magnitude = magnitude * radix + DigitValue(text[i]);
         ++i;

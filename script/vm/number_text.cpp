@@ -9,18 +9,6 @@
 namespace zelph {
 namespace {
 
-// A digit's value (0 to 35), or -1 for a character that is no digit.
-int DigitValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'z')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'Z')
-        return c - u'A' + 10;
-    return -1;
-}
-
 void StripZeros(std::string& digits)
 {
     if (digits.find('.') == std::string::npos)
@@ -65,6 +53,17 @@ double BinaryDigitsValue(std::u16string_view digits, int bitsPerDigit)
 }
 
 } // namespace
+
+int DigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'z')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'Z')
+        return c - u'A' + 10;
+    return -1;
+}
 
 std::u16string Widen(std::string_view ascii)
 {

@@ -35,6 +35,10 @@ IntegerScan ScanInteger(std::u16string_view text, std::int64_t radix);
 // `end` receives the position after the number.
 std::optional<double> ParseDecimal(std::u16string_view text, std::size_t* end = nullptr);
 
+// A digit's value (0 to 35, letters either case), or -1 for a character that
+// is no digit.
+int DigitValue(char16_t c);
+
 // White space for the scanners: space and \t \n \v \f \r.
 inline bool IsScanSpace(char16_t c)
 {
