@@ -11,6 +11,7 @@
 #include "shell/settings_stream.h"
 #include "tools/scrpack/packager_win.h"
 #include "tools/scrpack/saver_build.h"
+#include "tests/support/saver_process_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -180,24 +181,7 @@ protected:
     {
         fs::path log = dir_ / "log.txt";
         fs::remove(log);
-        std::wstring environment;
-        {
-            LPWCH block = GetEnvironmentStringsW();
-            for (LPWCH p = block; *p; p += wcslen(p) + 1) {
-                std::wstring entry = p;
-                std::wstring name = entry.substr(0, entry.find(L'='));
-                if (_wcsicmp(name.c_str(), L"TMP") && _wcsicmp(name.c_str(), L"TEMP") &&
-                    _wcsicmp(name.c_str(), L"ZELPH_TEST_LOG"))
-                    environment += entry + L'\0';
-            }
-            FreeEnvironmentStringsW(block);
-        }
-        if (!tmp.empty())
-            environment += L"TMP=" + tmp.wstring() + L'\0';
-        if (!temp.empty())
-            environment += L"TEMP=" + temp.wstring() + L'\0';
-        environment += L"ZELPH_TEST_LOG=" + log.wstring() + L'\0';
-        environment += L'\0';
+        std::wstring environment = zelph::test::SaverEnvironment(tmp, temp, log);
 
         std::wstring commandLine = L"\"" + saver_.wstring() + L"\"" + (args.empty() ? L"" : L" " + Wide(args));
         STARTUPINFOW si{};

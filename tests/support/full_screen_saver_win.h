@@ -8,6 +8,7 @@
 #include "control/swf_writer.h"
 #include "framework/handle_win.h"
 #include "framework/text_win.h"
+#include "tests/support/saver_process_win.h"
 #include "tools/scrpack/packager_win.h"
 #include "tools/scrpack/saver_build.h"
 
@@ -31,16 +32,6 @@ namespace fs = std::filesystem;
 constexpr DWORD kStartLimit = 60000;  // until the first frame is on screen
 constexpr DWORD kExitLimit = 20000;   // from an ending input to the process's end
 constexpr DWORD kReplyLimit = 10000;  // for the player window to answer a message
-
-// A build path of the host, as Windows programs under Wine see it (drive Z:).
-inline fs::path HostPath(std::string path)
-{
-    if (!path.empty() && path[0] == '/') {
-        std::replace(path.begin(), path.end(), '/', '\\');
-        path = "Z:" + path;
-    }
-    return path;
-}
 
 // Waits for the handle (none: only the time) while dispatching this thread's
 // messages, since activation changes reach the test's own windows too.
@@ -195,21 +186,8 @@ public:
     SaverRun(const fs::path& exe, const std::string& args, const fs::path& dir, const fs::path& log) : log_(log)
     {
         fs::remove(log_);
-        std::wstring environment;
-        LPWCH block = GetEnvironmentStringsW();
-        for (LPWCH p = block; *p; p += wcslen(p) + 1) {
-            std::wstring entry = p;
-            std::wstring name = entry.substr(0, entry.find(L'='));
-            if (_wcsicmp(name.c_str(), L"TMP") && _wcsicmp(name.c_str(), L"TEMP") &&
-                _wcsicmp(name.c_str(), L"ZELPH_TEST_LOG"))
-                environment += entry + L'\0';
-        }
-        FreeEnvironmentStringsW(block);
         // The working folder goes under the test's folder, where its removal shows.
-        environment += L"TMP=" + (dir / "tmp").wstring() + L'\0';
-        environment += L"TEMP=" + (dir / "tmp").wstring() + L'\0';
-        environment += L"ZELPH_TEST_LOG=" + log_.wstring() + L'\0';
-        environment += L'\0';
+        std::wstring environment = SaverEnvironment(dir / "tmp", dir / "tmp", log_);
         std::wstring commandLine = L"\"" + exe.wstring() + L"\" " + Wide(args);
         STARTUPINFOW si{};
         si.cb = sizeof si;

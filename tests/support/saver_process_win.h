@@ -30,6 +30,31 @@ inline std::filesystem::path HostPath(std::string path)
     return path;
 }
 
+// This process's environment for a saver it starts: TMP and TEMP as given
+// (an empty path: unset), the test log in ZELPH_TEST_LOG, the rest inherited.
+// A block for CreateProcessW with CREATE_UNICODE_ENVIRONMENT.
+inline std::wstring SaverEnvironment(const std::filesystem::path& tmp, const std::filesystem::path& temp,
+                                     const std::filesystem::path& log)
+{
+    std::wstring environment;
+    LPWCH block = GetEnvironmentStringsW();
+    for (LPWCH p = block; *p; p += wcslen(p) + 1) {
+        std::wstring entry = p;
+        std::wstring name = entry.substr(0, entry.find(L'='));
+        if (_wcsicmp(name.c_str(), L"TMP") && _wcsicmp(name.c_str(), L"TEMP") &&
+            _wcsicmp(name.c_str(), L"ZELPH_TEST_LOG"))
+            environment += entry + L'\0';
+    }
+    FreeEnvironmentStringsW(block);
+    if (!tmp.empty())
+        environment += L"TMP=" + tmp.wstring() + L'\0';
+    if (!temp.empty())
+        environment += L"TEMP=" + temp.wstring() + L'\0';
+    environment += L"ZELPH_TEST_LOG=" + log.wstring() + L'\0';
+    environment += L'\0';
+    return environment;
+}
+
 class SaverProcess {
 public:
     SaverProcess() = default;
@@ -44,18 +69,7 @@ public:
     bool Start(const std::filesystem::path& exe, const std::string& args, const std::filesystem::path& tmp,
                const std::filesystem::path& log)
     {
-        std::wstring environment;
-        LPWCH block = GetEnvironmentStringsW();
-        for (LPWCH p = block; *p; p += wcslen(p) + 1) {
-            std::wstring entry = p;
-            std::wstring name = entry.substr(0, entry.find(L'='));
-            if (_wcsicmp(name.c_str(), L"TMP") && _wcsicmp(name.c_str(), L"ZELPH_TEST_LOG"))
-                environment += entry + L'\0';
-        }
-        FreeEnvironmentStringsW(block);
-        environment += L"TMP=" + tmp.wstring() + L'\0';
-        environment += L"ZELPH_TEST_LOG=" + log.wstring() + L'\0';
-        environment += L'\0';
+        std::wstring environment = SaverEnvironment(tmp, tmp, log);
         log_ = log;
         std::wstring commandLine = L"\"" + exe.wstring() + L"\" " + Wide(args);
         STARTUPINFOW si{};
