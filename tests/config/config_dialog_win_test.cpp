@@ -6,6 +6,7 @@
 #include "shell/settings_stream.h"
 #include "tests/support/picture_win.h"
 #include "tests/support/saver_process_win.h"
+#include "tests/support/xdotool_win.h"
 #include "tools/samplemovie/sample_movie.h"
 #include "tools/scrpack/packager_win.h"
 #include "tools/scrpack/saver_build.h"
@@ -257,8 +258,12 @@ TEST_F(ConfigDialog, TheAboutPageShowsVersionAndMailLinkByTheirRules)
     }
 }
 
+// Driven from the X server's side with xdotool, as a person's keyboard and
+// mouse reach the program.
 TEST_F(ConfigDialog, TabbingCheckingABoxAndChoosingAColourStoreExactlyThatOnOk)
 {
+    ASSERT_TRUE(zelph::test::XdotoolAvailable()) << "no xdotool relay beside the test";
+    using zelph::test::Xdotool;
     Package("");
     SaverProcess saver;
     ASSERT_TRUE(StartSettings(saver)) << "error " << saver.StartError();
@@ -266,12 +271,20 @@ TEST_F(ConfigDialog, TabbingCheckingABoxAndChoosingAColourStoreExactlyThatOnOk)
     ASSERT_TRUE(sheet) << ::testing::PrintToString(saver.Log());
     std::optional<Bytes> before = StoredOptions();
     ASSERT_TRUE(before);
+    // Without a window manager the display gives the keyboard to no window
+    // until one is named.
+    const unsigned long x = zelph::test::XWindowOf(sheet);
+    ASSERT_NE(x, 0u) << "no X window for the sheet";
+    ASSERT_TRUE(Xdotool("windowfocus --sync " + std::to_string(x)));
+    auto clickAt = [](POINT p) {
+        return Xdotool("mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
+    };
 
     // Tab goes through the boxes in the order they are read; the hot-key
     // field and the colour swatch follow their boxes, which are checked.
     std::vector<int> visited{GetDlgCtrlID(FocusOf(sheet))};
     for (int i = 0; i < 12; ++i) {
-        PressKey(VK_TAB);
+        ASSERT_TRUE(Xdotool("key Tab"));
         Sleep(100);
         visited.push_back(GetDlgCtrlID(FocusOf(sheet)));
     }
@@ -281,35 +294,34 @@ TEST_F(ConfigDialog, TabbingCheckingABoxAndChoosingAColourStoreExactlyThatOnOk)
     EXPECT_EQ(visited, expected);
 
     // Alt+M checks "Mute".
-    PressKey('M', {VK_MENU});
+    ASSERT_TRUE(Xdotool("key alt+m"));
     Sleep(200);
     EXPECT_EQ(IsDlgButtonChecked(CurrentPage(sheet), kIdMute), BST_CHECKED);
 
     // A click on the swatch opens the colour dialog; red, green and blue typed in.
-    ClickAt(CentreOf(GetDlgItem(CurrentPage(sheet), kIdColourSwatch)));
+    ASSERT_TRUE(clickAt(CentreOf(GetDlgItem(CurrentPage(sheet), kIdColourSwatch))));
     HWND colour = saver.WaitForWindow(L"Color", 5000);
     ASSERT_TRUE(colour) << "no colour dialog";
     Sleep(300);
     for (auto [id, value] : {std::pair{kColourRedEdit, "200"}, {kColourGreenEdit, "100"}, {kColourBlueEdit, "50"}}) {
-        ClickAt(CentreOf(GetDlgItem(colour, id)));
+        ASSERT_TRUE(clickAt(CentreOf(GetDlgItem(colour, id))));
         Sleep(100);
-        PressKey(VK_HOME);
-        PressKey(VK_END, {VK_SHIFT});
-        TypeText(value);
+        ASSERT_TRUE(Xdotool("key Home shift+End"));
+        ASSERT_TRUE(Xdotool(std::string("type --delay 30 ") + value));
         Sleep(100);
     }
     RECT c{};
     GetWindowRect(colour, &c);
     Picture colourDialog(c.right - c.left, c.bottom - c.top);
     SaveScreenshot(colour, "config-colour-dialog.bmp", colourDialog);
-    ClickAt(CentreOf(GetDlgItem(colour, IDOK)));
+    ASSERT_TRUE(clickAt(CentreOf(GetDlgItem(colour, IDOK))));
     // A window that was active takes up to 2 s to go without a window manager.
     for (int i = 0; i < 50 && IsWindow(colour); ++i)
         Sleep(100);
     EXPECT_FALSE(IsWindow(colour));
     EXPECT_TRUE(Logged(saver, "colour chosen: 0x3264C8")) << ::testing::PrintToString(saver.Log());
 
-    PressKey(VK_RETURN);
+    ASSERT_TRUE(Xdotool("key Return"));
     ExpectEnds(saver);
     EXPECT_TRUE(Logged(saver, "configuration: options stored")) << ::testing::PrintToString(saver.Log());
     std::optional<Bytes> after = StoredOptions();
