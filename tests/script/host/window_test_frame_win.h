@@ -12,10 +12,62 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zelph::test {
 
+// A child window whose own procedure writes down every message it gets.
+class RecorderWindow {
+public:
+    explicit RecorderWindow(HWND parent)
+    {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Procedure;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ZelphWindowRecorder";
+        RegisterClassW(&wc);  // already registered by an earlier test: fine
+        window_ = CreateWindowExW(0, wc.lpszClassName, L"recorder", WS_CHILD | WS_VISIBLE, 20, 20, 100, 50, parent,
+                                  nullptr, wc.hInstance, nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&seen));
+    }
+    ~RecorderWindow() { DestroyWindow(window_); }
+    RecorderWindow(const RecorderWindow&) = delete;
+    RecorderWindow& operator=(const RecorderWindow&) = delete;
+
+    HWND Handle() const { return window_; }
+    bool Saw(UINT message) const
+    {
+        for (UINT m : seen)
+            if (m == message)
+                return true;
+        return false;
+    }
+
+    std::vector<UINT> seen;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (auto* seen = reinterpret_cast<std::vector<UINT>*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+            seen->push_back(message);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    HWND window_ = nullptr;
+};
+
 class WindowTest : public HostEngineTest {
+public:
+    static std::string Text(HWND window) { return std::to_string(reinterpret_cast<std::intptr_t>(window)); }
+
+    static RECT RectInParent(HWND window)
+    {
+        RECT r;
+        GetWindowRect(window, &r);
+        MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+
 protected:
     WindowTest()
     {
@@ -25,8 +77,6 @@ protected:
     // Window objects go (and put the procedures back) before the frame does.
     ~WindowTest() override { CloseContext(); }
 
-    static std::string Text(HWND window) { return std::to_string(reinterpret_cast<std::intptr_t>(window)); }
-
     // A visible child of the frame (a static control) at the rectangle.
     HWND Child(int x, int y, int width, int height, HWND parent = nullptr)
     {
@@ -34,12 +84,10 @@ protected:
                                parent ? parent : frame.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     }
 
-    static RECT RectInParent(HWND window)
+    // The handle a script's integer result stands for.
+    static HWND HandleOf(const Value& v)
     {
-        RECT r;
-        GetWindowRect(window, &r);
-        MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
-        return r;
+        return v.tag == kInteger ? reinterpret_cast<HWND>(static_cast<std::intptr_t>(v.i)) : nullptr;
     }
 
     static WNDPROC ProcedureOf(HWND window)
