@@ -279,8 +279,9 @@ TEST_F(ApplicationTest, SendMessageTakesIntegersOnly)
         std::vector<RecordingWindow::Call> calls;
     } cases[] = {
         {hwnd + ", 1025, 5, 7", "19", {{1025, 5, 7}}},
-        // Full 64-bit parameters and results.
-        {hwnd + ", 1025, 1, 4886718345", "9773436691", {{1025, 1, 0x123456789}}},
+        // Pointer-sized parameters and results (a 32-bit program keeps the low half).
+        {hwnd + ", 1025, 1, 4886718345", sizeof(LPARAM) == 8 ? "9773436691" : "1183502099",
+         {{1025, 1, static_cast<LPARAM>(0x123456789LL)}}},
         {hwnd + ", 1025, -1, -2", "-5", {{1025, WPARAM(-1), -2}}},
         // Parameters that are not integers are 0.
         {hwnd + ", 1026, \"5\", 2.5", "0", {{1026, 0, 0}}},
