@@ -103,6 +103,9 @@ void FSCommandBridge::RunModule(CachedModule& module)
 
 bool FSCommandBridge::RunPending()
 {
+    // An engine whose end a host run deferred goes here, outside every run.
+    if (destroyDeferred_ && engineUses_ == 0)
+        DestroyEngine();
     if (pending_.empty())
         return false;
     // Taken off first: a run that pumps messages may reach the idle step again.
@@ -130,9 +133,10 @@ void FSCommandBridge::BeginHostRun()
 
 void FSCommandBridge::EndHostRun()
 {
+    // A deferred end of the engine waits for the idle step: the host class
+    // that ran the script still holds the context when this returns.
     --nesting_;
-    if (--engineUses_ == 0 && destroyDeferred_)
-        DestroyEngine();
+    --engineUses_;
 }
 
 zelph::Engine* FSCommandBridge::MakeEngine()

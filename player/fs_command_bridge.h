@@ -39,10 +39,13 @@ public:
     // counting a run. False when there is no such module or no engine.
     bool RunPackagedModule(std::string_view name);
 
-    // The idle step: runs the oldest request that "Zelph_AsynRun" queued, as
-    // "Zelph_Run". False when none was waiting.
+    // The idle step: ends an engine whose end was deferred, then runs the
+    // oldest request that "Zelph_AsynRun" queued, as "Zelph_Run". False when
+    // none was waiting.
     bool RunPending();
     std::size_t PendingRuns() const { return pending_.size(); }
+    // The idle step has work: queued runs, or an engine whose end was deferred.
+    bool IdleWork() const { return !pending_.empty() || (destroyDeferred_ && engineUses_ == 0); }
 
     // Calls fn with the shared engine, counted as a run, when the engine exists
     // (menu commands of scripts). False when it does not.
@@ -50,7 +53,9 @@ public:
 
     // A script run that the host classes start on their own (a timer tick, a
     // window's event) begins and ends: counted as a run on the shared engine.
-    // Every Begin is followed by one End.
+    // Every Begin is followed by one End. A "Zelph_Quit" that came meanwhile
+    // ends the engine at the next idle step (RunPending), once the host class
+    // has let go of it.
     void BeginHostRun();
     void EndHostRun();
 

@@ -158,7 +158,7 @@ bool CMainWnd::RunPendingScript()
 {
     if (bridge_.RunPending())
         LogRun("idle", bridge_.SharedEngine());
-    return bridge_.PendingRuns() > 0;
+    return bridge_.IdleWork();
 }
 
 void CMainWnd::OnFsCommand(DISPID id, const DISPPARAMS& params)

@@ -33,7 +33,8 @@ public:
     // Shows the player, and the black covers of the other monitors when the
     // settings ask for them.
     void ShowPlayer();
-    // The idle step: one run queued by "Zelph_AsynRun"; true while more wait.
+    // The idle step: one run queued by "Zelph_AsynRun" (or the deferred end of
+    // the shared engine); true while more waits.
     bool RunPendingScript();
 
     // The player window of this process, or null.

@@ -330,7 +330,7 @@ bool CScrApp::PreTranslateMessage(MSG* msg)
 bool CScrApp::OnIdle(long count)
 {
     if (CMainWnd* player = CMainWnd::Current(); player && MainWindow() == player->Handle() &&
-                                                player->Bridge().PendingRuns() > 0)
+                                                player->Bridge().IdleWork())
         return player->RunPendingScript();
     return CWinApp::OnIdle(count);
 }

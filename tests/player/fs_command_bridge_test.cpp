@@ -327,7 +327,7 @@ TEST_F(BridgeTest, QuitDuringARunDestroysTheEngineOnlyAfterTheRun)
 
 // A run the host classes start themselves (a timer tick) counts as a run:
 // a close waits for it, and "Zelph_Quit" sent from inside it leaves the engine
-// until it ends.
+// until the idle step after it.
 TEST_F(BridgeTest, HostRunsCountAndKeepTheEngineUntilTheyEnd)
 {
     Send("Zelph_Eval", "kept = 1;");
@@ -339,7 +339,9 @@ TEST_F(BridgeTest, HostRunsCountAndKeepTheEngineUntilTheyEnd)
     EXPECT_EQ(bridge->SharedEngine(), engine) << "gone under a running script";
     bridge->EndHostRun();
     EXPECT_FALSE(bridge->Running());
-    EXPECT_EQ(bridge->SharedEngine(), nullptr);
+    EXPECT_EQ(bridge->SharedEngine(), engine) << "the host class still holds the context";
+    EXPECT_FALSE(bridge->RunPending());
+    EXPECT_EQ(bridge->SharedEngine(), nullptr) << "gone at the idle step";
 }
 
 TEST_F(BridgeTest, RunOnTheSharedEngineOnlyWhenItExists)
