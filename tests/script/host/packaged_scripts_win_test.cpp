@@ -140,6 +140,44 @@ Application.setInterval(tick, 50);
     EndWithHotKey(*run);
 }
 
+// The movie's "Zelph_Quit" arrives while a timer's script pumps messages:
+// the engine outlives that script and goes afterwards; a later request runs
+// in a new engine, and the old engine's timer never fires again.
+TEST_F(PackagedScripts, AQuitDuringATimersScriptEndsTheEngineAfterIt)
+{
+    swf::SwfWriter w(kStageWidth, kStageHeight, 12);
+    w.Background(kStageColor);
+    w.Actions(swf::ActionBuilder().FsCommand("Zelph_Run", "Start"));
+    for (int f = 0; f < 4; ++f)
+        w.ShowFrame();
+    w.Actions(swf::ActionBuilder().FsCommand("Zelph_Quit", ""));
+    for (int f = 0; f < 12; ++f)
+        w.ShowFrame();
+    w.Actions(swf::ActionBuilder().FsCommand("Zelph_Eval", "trace('new engine ' + typeof pumps);").Stop());
+    w.ShowFrame();
+    PackageScripts({{"start", kOpenTrace + R"(
+pumps = 0;
+pump = function () {
+    Application.clearInterval(timer);
+    pumps = pumps + 1;
+    var until = new Date().getTime() + 700;
+    while (new Date().getTime() < until)
+        processMsg();
+    trace('pumped ' + pumps);
+};
+timer = Application.setInterval(pump, 50);
+)"}},
+                   w.Finish());
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(WaitForTrace("new engine ", true)) << TraceDump() << run->Dump();
+    // The new engine warns of the old engine's global it does not know.
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"pumped 1", "Warning: using undefined variable \"pumps\"",
+                                                 "new engine undefined"}));
+    EXPECT_TRUE(run->Playing());
+    EndWithHotKey(*run);
+}
+
 // The movie sets a variable and asks for a script; the script reads it and
 // sets one that the movie reads back and sends as a script of its own.
 TEST_F(PackagedScripts, MovieAndScriptsReadWhatTheOtherSet)
