@@ -144,7 +144,7 @@ TEST_F(MciTest, OpenGivesNumberedAliasesAndTheDeviceAnswers)
     // The alias is the device's name for the system too.
     EXPECT_EQ(Run("MCI.sendCmdString('status _Zelph_MCI_0 length')"), "\"100\"");
     EXPECT_EQ(Run("[m.length, m.timeFormat, m.position, m.error].join(' ')"), "\"100 0 0 false\"");
-    EXPECT_EQ(Run("m.timeFormat = 8; [m.error, m.timeFormat, m.length, n.length].join(' ')"),
+    EXPECT_EQ(Run("m.timeFormat = 8; e = m.error; [e, m.timeFormat, m.length, n.length].join(' ')"),
               "\"false 8 800 100\"");
     EXPECT_EQ(Run("m.canPlay + ' ' + m.canStep"), "\"true false\"");
     // A text that names no command sends nothing: the last error stays.
@@ -154,6 +154,34 @@ TEST_F(MciTest, OpenGivesNumberedAliasesAndTheDeviceAnswers)
     EXPECT_EQ(Run("m.command = 'open'; [m.error, m.alias, m.deviceID > 0].join(' ')"),
               "\"false _Zelph_MCI_0 true\"")
         << "a reopened device keeps its alias";
+}
+
+// The stored positions reach the device: a position beyond the 100 ms of the
+// file is refused, and only a command that succeeds forgets the start.
+TEST_F(MciTest, CommandsSendTheStoredPositions)
+{
+    ASSERT_EQ(Run("m = new MCI(); m.fileName = " + Quoted(wave) + "; m.wait = true; m.command = 'open'; m.error"),
+              "false");
+    struct Case {
+        const char* script;
+        const char* outcome;  // [error, position, from]
+    };
+    const Case cases[] = {
+        {"m.from = 20; m.to = 50; m.command = 'seek'", "\"false 50 -1\""},
+        {"m.from = 20; m.to = 1000; m.command = 'seek'", "\"true 50 20\""},
+        {"m.command = 'next'", "\"false 100 -1\""},
+        {"m.from = 7; m.command = 'Prev'", "\"false 0 -1\""},
+        {"m.from = 1000; m.to = -1; m.command = 'play'", "\"true 0 1000\""},
+        {"m.from = -1; m.to = 1000; m.command = 'play'", "\"true 0 -1\""},
+        {"m.from = 30; m.to = 30.5; m.command = 'seek'", "\"true 0 30\""},  // a float is no position: to stays 1000
+        {"m.command = 'where'", "\"true 0 30\""},                            // a wave device has no picture
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Run(std::string(c.script) + "; e = m.error; [e, m.position, m.from].join(' ')"), c.outcome) << c.script;
+    EXPECT_EQ(Run("m.width + ' ' + m.height"), "\"0 0\"") << "a failed where leaves the size";
+    EXPECT_EQ(Run("m.left = 2.9; m.top = -2.9; m.width = NaN; m.height = 1e300; m.frames = 2.5;"
+                  "[m.left, m.top, m.width, m.height, m.frames].join(' ')"),
+              "\"2 -2 0 0 0\"");
 }
 
 TEST_F(MciTest, OpeningAMissingFileReportsTheSystemsErrorAndKeepsTheAlias)
