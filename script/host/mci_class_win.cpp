@@ -671,7 +671,11 @@ Value Devices(Context* ctx)
 // Packing and unpacking take integers only; anything else gives undefined.
 Value TimeMethod(Method method, const Value* args)
 {
-    const int needed = method == Method::kMakeTmsf ? 4 : method == Method::kMakeHms || method == Method::kMakeMsf ? 3 : 1;
+    int needed = 1;
+    if (method == Method::kMakeHms || method == Method::kMakeMsf)
+        needed = 3;
+    else if (method == Method::kMakeTmsf)
+        needed = 4;
     std::int64_t n[4] = {};
     for (int i = 0; i < needed; ++i) {
         if (ArgCount(args) <= i || Arg(args, i).tag != kInteger)

@@ -33,11 +33,10 @@ constexpr MciAudioSwitch kRightOnly[] = {{MciAudioSide::kLeft, false}, {MciAudio
 
 MciVerb ParseMciVerb(std::u16string_view text)
 {
-    for (const VerbName& v : kVerbs) {
-        if (text.size() == v.name.size() &&
-            std::equal(text.begin(), text.end(), v.name.begin(), [](char16_t a, char16_t b) { return FoldAscii(a) == b; }))
+    auto same = [](char16_t a, char16_t lower) { return FoldAscii(a) == lower; };
+    for (const VerbName& v : kVerbs)
+        if (text.size() == v.name.size() && std::equal(text.begin(), text.end(), v.name.begin(), same))
             return v.verb;
-    }
     return MciVerb::kNone;
 }
 

@@ -176,8 +176,10 @@ TEST_F(MciTest, CommandsSendTheStoredPositions)
         {"m.from = 30; m.to = 30.5; m.command = 'seek'", "\"true 0 30\""},  // a float is no position: to stays 1000
         {"m.command = 'where'", "\"true 0 30\""},                            // a wave device has no picture
     };
+    // Reading `position` stores its own error code: the command's is taken first.
     for (const Case& c : cases)
-        EXPECT_EQ(Run(std::string(c.script) + "; e = m.error; [e, m.position, m.from].join(' ')"), c.outcome) << c.script;
+        EXPECT_EQ(Run(std::string(c.script) + "; e = m.error; [e, m.position, m.from].join(' ')"), c.outcome)
+            << c.script;
     EXPECT_EQ(Run("m.width + ' ' + m.height"), "\"0 0\"") << "a failed where leaves the size";
     EXPECT_EQ(Run("m.left = 2.9; m.top = -2.9; m.width = NaN; m.height = 1e300; m.frames = 2.5;"
                   "[m.left, m.top, m.width, m.height, m.frames].join(' ')"),
@@ -187,7 +189,8 @@ TEST_F(MciTest, CommandsSendTheStoredPositions)
 TEST_F(MciTest, OpeningAMissingFileReportsTheSystemsErrorAndKeepsTheAlias)
 {
     const std::string missing = "C:\\zelph\\no such folder\\missing.wav";
-    const MCIERROR expected = mciSendStringA(("open \"" + missing + "\" alias zelph_probe").c_str(), nullptr, 0, nullptr);
+    const std::string probe = "open \"" + missing + "\" alias zelph_probe";
+    const MCIERROR expected = mciSendStringA(probe.c_str(), nullptr, 0, nullptr);
     ASSERT_NE(expected, 0u);
     char text[128] = {};
     ASSERT_TRUE(mciGetErrorStringA(expected, text, sizeof text));
