@@ -248,6 +248,28 @@ TEST_F(MciTest, NotificationsReachOnNotifyWithTheObjectAsThis)
     EXPECT_EQ(app.runsBegun, app.runsEnded);
 }
 
+TEST_F(MciTest, NotificationsComeThroughAChildOfTheControlsWindowToo)
+{
+    TestFrame frame;
+    ASSERT_TRUE(frame.Create(200, 100));
+    app.movieControlWindow = frame.Handle();
+    ASSERT_EQ(Run("m = new MCI(); m.fileName = " + Quoted(wave) + "; m.wait = true; m.command = 'open';"
+                  "m.onNotify = function (code) { trace('notify ', code, ' ', this.deviceID == m.deviceID); };"
+                  "m.wait = false; m.notify = true; m.to = 40; m.command = 'seek'; m.error"),
+              "false");
+    std::string heard;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            heard += TakeTrace();
+            return heard.find('\n') != std::string::npos;
+        },
+        5000));
+    EXPECT_EQ(heard, "notify 1 true\r\n");
+    EXPECT_EQ(Run("m = null; 0"), "0");
+    Collect(ctx);
+    app.movieControlWindow = nullptr;
+}
+
 TEST_F(MciTest, ThePlaybackWindowIsAHiddenChildOfTheControlsWindow)
 {
     TestFrame frame;
