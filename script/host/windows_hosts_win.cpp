@@ -2,6 +2,7 @@
 
 #include "script/host/application_win.h"
 #include "script/host/flash_player_win.h"
+#include "script/host/mci_class_win.h"
 #include "script/host/portable_hosts.h"
 #include "script/host/window_class_win.h"
 
@@ -18,6 +19,7 @@ std::span<const Registration> WindowsHostRegistrations()
         RegisterApplication,
         RegisterApplicationFunctions,
         RegisterFlashPlayer,
+        RegisterMci,
     };
     return table;
 }
