@@ -1,6 +1,9 @@
 #include "script/host/windows_hosts_win.h"
 
 #include "script/host/application_win.h"
+#include "script/host/data_file_win.h"
+#include "script/host/dialogs_win.h"
+#include "script/host/direct_x_win.h"
 #include "script/host/flash_player_win.h"
 #include "script/host/portable_hosts.h"
 #include "script/host/window_class_win.h"
@@ -18,6 +21,9 @@ std::span<const Registration> WindowsHostRegistrations()
         RegisterApplication,
         RegisterApplicationFunctions,
         RegisterFlashPlayer,
+        RegisterDialogs,
+        RegisterDataFile,
+        RegisterDirectX,
     };
     return table;
 }
