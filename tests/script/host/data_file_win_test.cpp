@@ -84,8 +84,7 @@ TEST_F(DataFileTest, SaveKeepsWhatOtherVariablesAndPeopleWrote)
 TEST_F(DataFileTest, WrongArgumentsWriteNothing)
 {
     const std::string f = Literal(file_);
-    for (const std::string& script :
-         {"DataFile.save(" + f + ", \"a\", 5)", "DataFile.save(" + f + ")", "DataFile.save(" + f + ", null)",
+    for (const std::string& script : std::vector<std::string>{"DataFile.save(" + f + ", \"a\", 5)", "DataFile.save(" + f + ")", "DataFile.save(" + f + ", null)",
           "DataFile.save(5, \"a\")", "DataFile.save(\"\", \"a\")"}) {
         SCOPED_TRACE(script);
         EXPECT_EQ(Run("a = 1; " + script), "undefined");

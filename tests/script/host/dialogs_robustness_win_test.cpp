@@ -27,8 +27,10 @@ const char* const kCalls[] = {
     "DirectX.canSetDisplayMode", "new DirectX().restore",
 };
 
-// Methods that show a dialog: no arguments, then four copies of each value.
+// Methods that show a dialog: no arguments, then four copies of each of the
+// values below (fewer: every dialog costs the display about two seconds).
 const char* const kDialogCalls[] = {"Dialogs.msgBox", "Dialogs.fileOpen", "Dialogs.fileSave", "Dialogs.browse"};
+const char* const kDialogValues[] = {"null", "NaN", "-1", "9223372036854775807", "[1, [2]]", "fn", "\"|\""};
 
 // Names no class of these has: reads give undefined, writes are kept.
 const char* const kProperties[] = {"Dialogs.title", "DataFile.file", "DirectX.width"};
@@ -56,7 +58,6 @@ TEST_F(DialogsRobustnessTest, OddArgumentsToEveryMember)
 {
     TestFrame frame;
     ASSERT_TRUE(frame.Create(100, 100));
-    const DWORD thread = GetCurrentThreadId();
     for (HWND owner : {static_cast<HWND>(nullptr), frame.Handle()}) {
         app.mainWindow = owner;
         for (const char* call : kCalls) {
@@ -74,10 +75,15 @@ TEST_F(DialogsRobustnessTest, OddArgumentsToEveryMember)
             Check(body);
         }
     }
+}
+
+TEST_F(DialogsRobustnessTest, OddArgumentsToEveryDialog)
+{
+    const DWORD thread = GetCurrentThreadId();
     ModalDriver closer;
     for (const char* call : kDialogCalls) {
         std::string body = std::string("r = ") + call + "();";
-        for (const char* v : kOddValues)
+        for (const char* v : kDialogValues)
             body += std::string("r = ") + call + "(" + Repeat(v, 4) + ");";
         Check(body);
         EXPECT_TRUE(ThreadDialogs(thread).empty());

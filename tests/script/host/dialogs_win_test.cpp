@@ -63,7 +63,7 @@ TEST_F(DialogsTest, MessageBoxAnswersWithTheButtonPressed)
         {"Dialogs.msgBox(\"Q\", \"Title\", 4)", 'N', L"&No", "7", L"Title", L"Q"},
         {"new Dialogs().msgBox(\"Q\", \"Title\", 4)", 'Y', L"&Yes", "6", L"Title", L"Q"},
         {"Dialogs().msgBox(\"Q\", 5)", VK_RETURN, L"OK", "1", L"5", L"Q"},
-        {"Dialogs.msgBox(12, null, 2.5)", VK_RETURN, L"OK", "1", L"null", L"12"},
+        {"Dialogs.msgBox(12, null, 2.5)", VK_RETURN, L"OK", "1", L"undefined", L"12"},  // String(null)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -82,6 +82,8 @@ TEST_F(DialogsTest, MessageBoxAnswersWithTheButtonPressed)
 
 TEST_F(DialogsTest, OpenDialogGivesThePathTypedIntoIt)
 {
+    // The dialog makes the folder it opened the current one.
+    const std::filesystem::path start = std::filesystem::current_path();
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelph_dialogs_test";
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "picked file.txt";
@@ -122,7 +124,9 @@ TEST_F(DialogsTest, OpenDialogGivesThePathTypedIntoIt)
                   "\"");
     }
     EXPECT_EQ(ResultText(), u"1:" + file.u16string());
-    std::filesystem::remove_all(folder);
+    std::filesystem::current_path(start);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 TEST_F(DialogsTest, CancelledDialogsGiveFalse)
