@@ -37,7 +37,7 @@ std::optional<DEVMODEW> OtherMode()
     DEVMODEW mode{};
     mode.dmSize = sizeof mode;
     for (DWORD i = 0; EnumDisplaySettingsW(nullptr, i, &mode); ++i) {
-        if (!SameMode(mode, current) && mode.dmBitsPerPel == current.dmBitsPerPel)
+        if (!SameMode(mode, current))
             return mode;
     }
     return std::nullopt;
