@@ -5,6 +5,7 @@
 #include "script/builtins/uri.h"
 #include "script/vm/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -54,6 +55,14 @@ std::optional<KeyLine> SplitKeyLine(std::string_view line)
     return KeyLine{Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
 }
 
+std::string Folded(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = AsciiLower(c);
+    return folded;
+}
+
 std::string_view Unquoted(std::string_view value)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
@@ -81,6 +90,7 @@ IniDocument IniDocument::Parse(std::string_view bytes)
             doc.sections_.push_back({std::string(*name), {}});
         doc.sections_.back().lines.emplace_back(line);
     }
+    doc.Reindex();
     return doc;
 }
 
@@ -94,6 +104,13 @@ std::string IniDocument::Text() const
         }
     }
     return text;
+}
+
+void IniDocument::Reindex()
+{
+    index_.clear();
+    for (std::size_t i = 1; i < sections_.size(); ++i)
+        index_.emplace(Folded(sections_[i].name), i);  // the first of a name stays
 }
 
 std::vector<std::string> IniDocument::SectionNames() const
@@ -113,11 +130,8 @@ IniDocument::Section* IniDocument::Find(std::string_view name)
 
 const IniDocument::Section* IniDocument::Find(std::string_view name) const
 {
-    for (std::size_t i = 1; i < sections_.size(); ++i) {
-        if (EqualsIgnoringAsciiCase(sections_[i].name, name))
-            return &sections_[i];
-    }
-    return nullptr;
+    auto it = index_.find(Folded(name));
+    return it == index_.end() ? nullptr : &sections_[it->second];
 }
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const
@@ -138,6 +152,7 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     Section* s = Find(section);
     if (!s) {
         sections_.push_back({std::string(section), {"[" + std::string(section) + "]"}});
+        index_.emplace(Folded(section), sections_.size() - 1);
         s = &sections_.back();
     }
     std::string line = std::string(key) + "=" + std::string(value);
@@ -157,13 +172,17 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
 
 void IniDocument::RemoveTree(std::string_view name)
 {
-    for (std::size_t i = sections_.size(); i-- > 1;) {
-        const std::string& s = sections_[i].name;
-        const bool below = s.size() > name.size() && s[name.size()] == '.' &&
-                           EqualsIgnoringAsciiCase(std::string_view(s).substr(0, name.size()), name);
-        if (below || EqualsIgnoringAsciiCase(s, name))
-            sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    auto inTree = [name](const Section& section) {
+        const std::string& s = section.name;
+        if (s.size() < name.size() ||
+            !EqualsIgnoringAsciiCase(std::string_view(s).substr(0, name.size()), name))
+            return false;
+        return s.size() == name.size() || s[name.size()] == '.';
+    };
+    const std::size_t before = sections_.size();
+    sections_.erase(std::remove_if(sections_.begin() + 1, sections_.end(), inTree), sections_.end());
+    if (sections_.size() != before)
+        Reindex();
 }
 
 bool IsStorableName(std::string_view name)

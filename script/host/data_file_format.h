@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zelph {
@@ -42,8 +43,12 @@ private:
     };
     Section* Find(std::string_view name);
     const Section* Find(std::string_view name) const;
+    void Reindex();
 
     std::vector<Section> sections_;  // the unnamed lines first
+    // The first section of each name, by its ASCII-lower-cased name: files
+    // with many thousands of sections load in linear time.
+    std::unordered_map<std::string, std::size_t> index_;
 };
 
 // A section or key name as the file can hold it: no line break, no NUL, no
