@@ -124,6 +124,30 @@ TEST_F(DialogsTest, OpenDialogGivesThePathTypedIntoIt)
                   "\"");
     }
     EXPECT_EQ(ResultText(), u"1:" + file.u16string());
+
+    // The save dialog adds the default extension. Flag bits that need a hook
+    // or template, or that change the buffer, change nothing (this system's
+    // dialog tolerates them anyway; Windows' would crash without the mask).
+    const std::filesystem::path saved = folder / "new name";
+    {
+        ModalDriver driver([&](HWND dialog) {
+            WaitFor([&] { return FocusOf(dialog) != nullptr; }, 5000);
+            bool typed = false;
+            if (BringToFront(dialog)) {
+                TypeUnicode(saved.wstring());
+                PressKey(VK_RETURN);
+                typed = WaitGone(dialog, 5000);
+            }
+            if (!typed) {
+                SetWindowTextW(FocusOf(dialog), saved.wstring().c_str());
+                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            }
+        });
+        const int flags = OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE | OFN_ALLOWMULTISELECT;
+        ASSERT_EQ(Run("Dialogs.fileSave(\"Text|*.txt|\", \"txt\", \"\", " + std::to_string(flags) + ")").substr(0, 1),
+                  "\"");
+    }
+    EXPECT_EQ(ResultText(), saved.u16string() + u".txt");
     std::filesystem::current_path(start);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
+
 #include <atomic>
 #include <functional>
 #include <map>
