@@ -84,8 +84,11 @@ TEST_F(DataFileTest, SaveKeepsWhatOtherVariablesAndPeopleWrote)
 TEST_F(DataFileTest, WrongArgumentsWriteNothing)
 {
     const std::string f = Literal(file_);
-    for (const std::string& script : std::vector<std::string>{"DataFile.save(" + f + ", \"a\", 5)", "DataFile.save(" + f + ")", "DataFile.save(" + f + ", null)",
-          "DataFile.save(5, \"a\")", "DataFile.save(\"\", \"a\")"}) {
+    const std::vector<std::string> scripts = {
+        "DataFile.save(" + f + ", \"a\", 5)", "DataFile.save(" + f + ")", "DataFile.save(" + f + ", null)",
+        "DataFile.save(5, \"a\")", "DataFile.save(\"\", \"a\")",
+    };
+    for (const std::string& script : scripts) {
         SCOPED_TRACE(script);
         EXPECT_EQ(Run("a = 1; " + script), "undefined");
         EXPECT_FALSE(fs::exists(file_));

@@ -155,11 +155,20 @@ TEST_F(DialogsTest, OpenDialogGivesThePathTypedIntoIt)
 
 TEST_F(DialogsTest, CancelledDialogsGiveFalse)
 {
-    for (const char* script : {"Dialogs.fileOpen(\"Text|*.txt|\")", "Dialogs.fileSave(\"Text|*.txt\", \"txt\", \"a\", -1)",
-                               "Dialogs.fileOpen()", "Dialogs.browse(\"Pick\", \"C:\\\\\")"}) {
+    const char* const scripts[] = {
+        "Dialogs.fileOpen(\"Text|*.txt|\")",
+        "Dialogs.fileSave(\"Text|*.txt\", \"txt\", \"a\", -1)",
+        "Dialogs.fileOpen()",
+        "Dialogs.browse(\"Pick\", \"C:\\\\\")",
+    };
+    for (const char* script : scripts) {
         SCOPED_TRACE(script);
+        SetMessage(ctx, "");
         ModalDriver driver([](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
         EXPECT_EQ(Run(script), "false");
+        // The file dialogs leave the system's text for their error code.
+        if (std::string(script).find("file") != std::string::npos)
+            EXPECT_STRNE(Message(ctx), "");
     }
     EXPECT_TRUE(ThreadDialogs(GetCurrentThreadId()).empty());
 }
