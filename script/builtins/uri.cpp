@@ -4,6 +4,7 @@
 #include "script/builtins/class_util.h"
 #include "script/builtins/global_internal.h"
 #include "script/builtins/registry.h"
+#include "script/builtins/uri.h"
 #include "script/vm/conversions.h"
 #include "script/vm/error.h"
 #include "script/vm/vm_config.h"
@@ -182,7 +183,29 @@ void DecodeURIComponentCall(Context* ctx, NativeClass*, void*, Value* out, const
     RunUriFunction(ctx, out, args, Decode, UriSet::kComponent);
 }
 
+std::optional<std::u16string> Transform(UriTransform transform, std::u16string_view text)
+{
+    std::u16string result;
+    try {
+        if (transform(text, UriSet::kWhole, result))
+            return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    return result;
+}
+
 } // namespace
+
+std::optional<std::u16string> EncodeUriText(std::u16string_view text)
+{
+    return Transform(Encode, text);
+}
+
+std::optional<std::u16string> DecodeUriText(std::u16string_view text)
+{
+    return Transform(Decode, text);
+}
 
 void RegisterUriFunctions(Context* ctx)
 {

@@ -1,6 +1,9 @@
 #include "script/host/windows_hosts_win.h"
 
 #include "script/host/application_win.h"
+#include "script/host/data_file_win.h"
+#include "script/host/dialogs_win.h"
+#include "script/host/direct_x_win.h"
 #include "script/host/flash_player_win.h"
 #include "script/host/mci_class_win.h"
 #include "script/host/portable_hosts.h"
@@ -20,6 +23,9 @@ std::span<const Registration> WindowsHostRegistrations()
         RegisterApplicationFunctions,
         RegisterFlashPlayer,
         RegisterMci,
+        RegisterDialogs,
+        RegisterDataFile,
+        RegisterDirectX,
     };
     return table;
 }

@@ -72,6 +72,12 @@ std::u16string Widen(std::string_view ascii)
 
 std::string FormatFloat(double x)
 {
+    return FormatFloatDigits(x, 6);
+}
+
+std::string FormatFloatDigits(double x, int digits)
+{
+    digits = std::clamp(digits, 1, 17);
     if (std::isnan(x))
         return std::signbit(x) ? "-1.#IND" : "1.#QNAN";
     if (std::isinf(x))
@@ -80,11 +86,11 @@ std::string FormatFloat(double x)
         return std::signbit(x) ? "-0" : "0";
 
     char buffer[400];
-    auto sci = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 5);
+    auto sci = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, digits - 1);
     std::string text(buffer, sci.ptr);
     std::size_t e = text.find('e');
     int exponent = std::stoi(text.substr(e + 1));
-    if (exponent < -4 || exponent >= 6) {
+    if (exponent < -4 || exponent >= digits) {
         std::string mantissa = text.substr(0, e);
         StripZeros(mantissa);
         std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
@@ -92,7 +98,7 @@ std::string FormatFloat(double x)
             digits.insert(digits.begin(), '0');
         return mantissa + (exponent < 0 ? "e-" : "e+") + digits;
     }
-    auto fixed = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 5 - exponent);
+    auto fixed = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, digits - 1 - exponent);
     std::string result(buffer, fixed.ptr);
     StripZeros(result);
     return result;

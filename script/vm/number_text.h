@@ -14,6 +14,8 @@ namespace zelph {
 // digits, trailing zeros dropped, exponent form below 1e-4 and from 1e6
 // ("1.23457e+008"); "1.#INF", "-1.#INF", "-1.#IND" (NaN, sign set), "1.#QNAN".
 std::string FormatFloat(double x);
+// The same with 1 to 17 significant digits ("%.<digits>g").
+std::string FormatFloatDigits(double x, int digits);
 // An integer in radix 2..36 with lower-case digits: radix 10 signed, any other
 // radix the 64-bit two's-complement pattern. Other radixes write radix 10.
 std::string FormatInteger(std::int64_t x, int radix);
