@@ -1,8 +1,10 @@
 #include "script/host/windows_hosts_win.h"
 
 #include "script/host/application_win.h"
+#include "script/host/disk_info_win.h"
 #include "script/host/flash_player_win.h"
 #include "script/host/portable_hosts.h"
+#include "script/host/shell_win.h"
 #include "script/host/window_class_win.h"
 
 #include <vector>
@@ -18,6 +20,8 @@ std::span<const Registration> WindowsHostRegistrations()
         RegisterApplication,
         RegisterApplicationFunctions,
         RegisterFlashPlayer,
+        RegisterShell,
+        RegisterDiskInfo,
     };
     return table;
 }
