@@ -69,7 +69,8 @@ const wchar_t* WideOrNone(const std::optional<std::u16string>& text)
 
 Value PathValue(Context* ctx, const wchar_t* path, std::size_t length)
 {
-    return NewString(ctx, std::u16string_view(reinterpret_cast<const char16_t*>(path), length));
+    return NewString(ctx,
+                     WithoutTrailingBackslash(std::u16string_view(reinterpret_cast<const char16_t*>(path), length)));
 }
 
 // The system's text for an error code, in the message buffer.

@@ -50,4 +50,11 @@ std::optional<SpecialFolder> FindSpecialFolder(std::u16string_view name)
     return std::nullopt;
 }
 
+std::u16string_view WithoutTrailingBackslash(std::u16string_view path)
+{
+    if (path.size() > 1 && path.back() == u'\\' && !(path.size() == 3 && path[1] == u':'))
+        path.remove_suffix(1);
+    return path;
+}
+
 } // namespace zelph

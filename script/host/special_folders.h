@@ -26,4 +26,8 @@ struct SpecialFolder {
 // any other name.
 std::optional<SpecialFolder> FindSpecialFolder(std::u16string_view name);
 
+// A folder's path as the scripts get it: without a trailing backslash, unless
+// that would leave a bare drive ("C:").
+std::u16string_view WithoutTrailingBackslash(std::u16string_view path);
+
 } // namespace zelph

@@ -52,28 +52,28 @@ using DiskInfoSystem = HostEngineTest;
 
 TEST_F(DiskInfoSystem, AnswersWhatTheDisksGiveOrNull)
 {
-    const std::string first = Run("d = DiskInfo(); d == null ? 'null' : 'object';");
+    const std::string first = Run("d = DiskInfo(); d == null ? null : 'object';");
     if (!AnyDriveAnswersSmart() && !AnyScsiPortOpens())
         EXPECT_EQ(first, "null") << "the system refuses both ways of asking";
-    if (first == "object") {
-        EXPECT_EQ(Run("d.toString();"), "[object DiskInfo]");
+    if (first == "\"object\"") {
+        EXPECT_EQ(Run("d.toString();"), "\"[object DiskInfo]\"");
         EXPECT_EQ(Run("t = d.driveType; t == 'Fixed' || t == 'Removable' || t == 'Unknown';"), "true");
-        EXPECT_EQ(Run("typeof d.modelNumber + typeof d.heads;"), "stringnumber");
+        EXPECT_EQ(Run("typeof d.modelNumber + typeof d.heads;"), "\"stringnumber\"");
     }
     EXPECT_EQ(Run("new DiskInfo(7);"), "null");
     EXPECT_EQ(Run("DiskInfo('1');"), "null");
-    EXPECT_EQ(Run("DiskInfo.toString();"), "[object DiskInfo]");
+    EXPECT_EQ(Run("DiskInfo.toString();"), "\"[object DiskInfo]\"");
 }
 
 TEST_F(DiskInfoSystem, EveryMemberTakesAnyArguments)
 {
     ctx->gcStress = true;
     const char* const arguments[] = {"", "'x', {}", "9223372036854775807", "-2147483648", "4294967296", "1e308",
-                                     "NaN", "null", "undefined", "[1]", "function () { }", "0", "3"};
+                                     "NaN", "null", "undefined", "[1]", "fn", "0", "3"};
     const char* const properties[] = {"modelNumber", "serialNumber", "revisionNumber", "driveType",
                                       "bufferSize",  "cylinders",    "heads",          "sectors"};
     for (const char* args : arguments) {
-        std::string script = std::string("t = DiskInfo(") + args + "); u = new DiskInfo(" + args +
+        std::string script = std::string("function fn() { } t = DiskInfo(") + args + "); u = new DiskInfo(" + args +
                              "); DiskInfo.toString(" + args + "); d = t != null ? t : DiskInfo;";
         for (const char* p : properties)
             script += std::string("v = d.") + p + "; d." + p + " = " + (*args ? args : "0") + "; DiskInfo." + p +

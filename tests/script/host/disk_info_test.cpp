@@ -127,7 +127,7 @@ TEST_F(DiskInfoClass, WithoutAnyDriveEveryIndexIsNullAndEveryRequestGathers)
     EXPECT_EQ(Run("new DiskInfo();"), "null");
     EXPECT_EQ(Run("new DiskInfo(3);"), "null");
     EXPECT_EQ(g_gathered, 3);
-    EXPECT_EQ(Run("DiskInfo.toString();"), "[object DiskInfo]");
+    EXPECT_EQ(Run("DiskInfo.toString();"), "\"[object DiskInfo]\"");
 }
 
 TEST_F(DiskInfoClass, IndexesOutsideZeroToThreeAndOtherArgumentsGiveNull)
@@ -150,10 +150,10 @@ TEST_F(DiskInfoClass, ObjectsReadTheirDrivesEntry)
     g_answers[2] = IdentifyAnswer().Word(0, 0x0080).Text(27, 20, "ZIP 100").Bytes();
     EXPECT_EQ(Run("d = new DiskInfo(); [d.modelNumber, d.serialNumber, d.revisionNumber, d.driveType, "
                   "d.bufferSize, d.cylinders, d.heads, d.sectors].join('|');"),
-              "WDC WD5000AAKS-00V1A0|     WD-WCAV12345678|05.01D05|Fixed|262144|16383|16|63");
+              "\"WDC WD5000AAKS-00V1A0|     WD-WCAV12345678|05.01D05|Fixed|262144|16383|16|63\"");
     EXPECT_EQ(Run("e = DiskInfo(2); e.modelNumber + '|' + e.driveType + '|' + e.toString();"),
-              "ZIP 100|Removable|[object DiskInfo]");
-    EXPECT_EQ(Run("typeof DiskInfo(0).cylinders;"), "number");
+              "\"ZIP 100|Removable|[object DiskInfo]\"");
+    EXPECT_EQ(Run("typeof DiskInfo(0).cylinders;"), "\"number\"");
     EXPECT_EQ(g_gathered, 1) << "the table is gathered once while the indexes asked for have data";
 }
 
@@ -162,7 +162,7 @@ TEST_F(DiskInfoClass, AnIndexWithoutDataGathersAgainAndIsServedWhenAnyDriveAnswe
     g_answers[0] = TypicalDisk().Bytes();
     EXPECT_EQ(Run("a = DiskInfo(0); a.heads;"), "16");
     EXPECT_EQ(Run("b = DiskInfo(1); b == null ? 'null' : '[' + b.modelNumber + '|' + b.driveType + '|' + b.heads + ']';"),
-              "[||0]");
+              "\"[||0]\"");
     EXPECT_EQ(g_gathered, 2);
     g_answers = {};
     EXPECT_EQ(Run("DiskInfo(1);"), "null") << "no drive answered this time";
@@ -174,9 +174,9 @@ TEST_F(DiskInfoClass, PropertiesAreReadOnlyAndOtherNamesAreKept)
 {
     g_answers[1] = TypicalDisk().Bytes();
     EXPECT_EQ(Run("d = DiskInfo(1); d.modelNumber = 'x'; d.heads = 99; d.modelNumber + '|' + d.heads;"),
-              "WDC WD5000AAKS-00V1A0|16");
+              "\"WDC WD5000AAKS-00V1A0|16\"");
     EXPECT_EQ(Run("d.note = 5; d.note;"), "5");
-    EXPECT_EQ(Run("typeof DiskInfo.modelNumber;"), "undefined") << "the class value has no drive";
+    EXPECT_EQ(Run("typeof DiskInfo.modelNumber;"), "\"undefined\"") << "the class value has no drive";
 }
 
 TEST_F(DiskInfoClass, EveryMemberTakesAnyArgumentsWhileCollecting)
@@ -184,16 +184,16 @@ TEST_F(DiskInfoClass, EveryMemberTakesAnyArgumentsWhileCollecting)
     g_answers[0] = TypicalDisk().Bytes();
     ctx->gcStress = true;
     const char* const arguments[] = {"", "'x', {}", "9223372036854775807", "1e308", "NaN", "null", "undefined",
-                                     "[1]", "function () { }"};
+                                     "[1]", "fn"};
     const char* const properties[] = {"modelNumber", "serialNumber", "revisionNumber", "driveType",
                                       "bufferSize",  "cylinders",    "heads",          "sectors"};
     for (const char* args : arguments) {
         SCOPED_TRACE(args);
-        std::string script = std::string("t = DiskInfo(") + args + "); u = new DiskInfo(" + args +
+        std::string script = std::string("function fn() { } t = DiskInfo(") + args + "); u = new DiskInfo(" + args +
                              "); d = DiskInfo(0); d.toString(" + args + "); DiskInfo.toString(" + args + ");";
         for (const char* p : properties)
             script += std::string("d.") + p + " = DiskInfo(" + args + "); v = d." + p + "; DiskInfo." + p + ";";
-        EXPECT_EQ(Run(script + " d.modelNumber;"), "WDC WD5000AAKS-00V1A0");
+        EXPECT_EQ(Run(script + " d.modelNumber;"), "\"WDC WD5000AAKS-00V1A0\"");
     }
     EXPECT_EQ(Run("for (i = 0; i < 1000; i++) { d = new DiskInfo(i % 5); } d == null;"), "true");
 }

@@ -15,19 +15,63 @@
 namespace zelph::test {
 namespace {
 
-std::string Utf8(const std::wstring& text)
+// The program the tests start (shell_test_child_win.cpp), beside this one:
+// its window's caption is its arguments and working folder joined by "|".
+std::wstring ChildProgram()
 {
-    std::string out;
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    out.resize(n);
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring program = path;
+    return program.substr(0, program.find_last_of(L'\\') + 1) + L"shell_test_child.exe";
 }
 
-std::string Quoted(const std::wstring& text)
+std::wstring Caption(HWND window)
 {
-    return "\"" + Utf8(text) + "\"";
+    wchar_t caption[1024] = {};
+    GetWindowTextW(window, caption, 1024);
+    return caption;
+}
+
+// The verbs of a document type of the test's own, for the scope: each
+// starts the child window with the verb and the document as its arguments.
+class ScopedDocumentType {
+public:
+    explicit ScopedDocumentType(const wchar_t* extension) : extension_(extension)
+    {
+        const std::wstring classes = L"Software\\Classes\\";
+        Set(classes + extension_, L"ZelphShellTestDocument");
+        for (const wchar_t* verb : {L"open", L"print"})
+            Set(classes + L"ZelphShellTestDocument\\shell\\" + verb + L"\\command",
+                L"\"" + ChildProgram() + L"\" " + verb + L" \"%1\"");
+    }
+    ~ScopedDocumentType()
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\Classes\\" + extension_).c_str());
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\ZelphShellTestDocument");
+    }
+    ScopedDocumentType(const ScopedDocumentType&) = delete;
+    ScopedDocumentType& operator=(const ScopedDocumentType&) = delete;
+
+private:
+    static void Set(const std::wstring& key, const std::wstring& value)
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, REG_SZ, value.c_str(),
+                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+
+    std::wstring extension_;
+};
+
+// A script's string literal of an ASCII text.
+std::string Literal(const std::wstring& text)
+{
+    std::string literal = "'";
+    for (wchar_t c : text) {
+        if (c == L'\\' || c == L'\'')
+            literal += '\\';
+        literal += static_cast<char>(c);
+    }
+    return literal + "'";
 }
 
 std::wstring ShellFolderPath(int csidl)
@@ -109,16 +153,23 @@ HWND FindForeignWindow(const std::wstring& captionPart, DWORD timeoutMs)
     return nullptr;
 }
 
-using ShellClass = HostEngineTest;
+class ShellClass : public HostEngineTest {
+protected:
+    // A text as the outcome of a run shows a string.
+    std::string Shown(const std::wstring& text)
+    {
+        return Show(NewString(ctx, std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size())));
+    }
+};
 
 TEST_F(ShellClass, IsUsedThroughTheClassValueAndKeepsNoProperties)
 {
-    EXPECT_EQ(Run("Shell.toString();"), "[object Shell]");
-    EXPECT_EQ(Run("new Shell().toString();"), "[object Shell]");
+    EXPECT_EQ(Run("Shell.toString();"), "\"[object Shell]\"");
+    EXPECT_EQ(Run("new Shell().toString();"), "\"[object Shell]\"");
     EXPECT_EQ(Run("s = new Shell(); s.getSpecialFolder('windows') == Shell.getSpecialFolder('windows');"), "true");
-    EXPECT_EQ(Run("typeof Shell.foo;"), "undefined");
-    EXPECT_EQ(Run("Shell.foo = 1; typeof Shell.foo;"), "undefined");
-    EXPECT_EQ(Run("s = new Shell(); s.foo = 'x'; typeof s.foo;"), "undefined");
+    EXPECT_EQ(Run("typeof Shell.foo;"), "\"undefined\"");
+    EXPECT_EQ(Run("Shell.foo = 1; typeof Shell.foo;"), "\"undefined\"");
+    EXPECT_EQ(Run("s = new Shell(); s.foo = 'x'; typeof s.foo;"), "\"undefined\"");
     EXPECT_EQ(Run("Shell.noSuchMethod == undefined;"), "true");
 }
 
@@ -152,14 +203,16 @@ TEST_F(ShellClass, SpecialFoldersAreWhatTheSystemReports)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::wstring expected = ShellFolderPath(c.csidl);
+        std::wstring expected = ShellFolderPath(c.csidl);
+        if (expected.size() > 3 && expected.back() == L'\\')
+            expected.pop_back();  // scripts get folders without the trailing backslash
         const std::string script = std::string("Shell.getSpecialFolder('") + c.name + "');";
-        EXPECT_EQ(Run(script), expected.empty() ? "null" : Utf8(expected));
+        EXPECT_EQ(Run(script), expected.empty() ? "null" : Shown(expected));
     }
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
-    EXPECT_EQ(Run("Shell.getSpecialFolder('windows');"), Utf8(WindowsDirectory()));
-    EXPECT_EQ(Run("Shell.getSpecialFolder('system');"), Utf8(system));
+    EXPECT_EQ(Run("Shell.getSpecialFolder('windows');"), Shown(WindowsDirectory()));
+    EXPECT_EQ(Run("Shell.getSpecialFolder('system');"), Shown(system));
 }
 
 TEST_F(ShellClass, FolderNamesIgnoreTheCaseOfAsciiLettersOnly)
@@ -168,7 +221,7 @@ TEST_F(ShellClass, FolderNamesIgnoreTheCaseOfAsciiLettersOnly)
     EXPECT_EQ(Run("Shell.getSpecialFolder('MY DOCUMENTS') == Shell.getSpecialFolder('my documents');"), "true");
     EXPECT_EQ(Run("Shell.getSpecialFolder('Desktop') != null;"), "true");
     const char* const nulls[] = {
-        "'recycle bin'", "'Recycle Bin'", "'nowhere'", "''", "'desktop '", "'SYST\\u0130M'", "'desktop\\u0000'",
+        "'recycle bin'", "'Recycle Bin'", "'nowhere'", "''", "'desktop '", "'SYST\\u0130M'", "'desktop' + String.fromCharCode(0)",
         "7",             "null",          "undefined", "{}", "['temp']",
     };
     for (const char* name : nulls) {
@@ -183,24 +236,24 @@ TEST_F(ShellClass, TempIsTmpElseTempElseTheWindowsDirectory)
     {
         ScopedEnvironment tmp(L"TMP", L"C:\\from-tmp");
         ScopedEnvironment temp(L"TEMP", L"C:\\from-temp");
-        EXPECT_EQ(Run("Shell.getSpecialFolder('temp');"), "C:\\from-tmp");
+        EXPECT_EQ(Run("Shell.getSpecialFolder('temp');"), Shown(L"C:\\from-tmp"));
     }
     {
         ScopedEnvironment tmp(L"TMP", nullptr);
         ScopedEnvironment temp(L"TEMP", L"C:\\from-temp");
-        EXPECT_EQ(Run("Shell.getSpecialFolder('TEMP');"), "C:\\from-temp");
+        EXPECT_EQ(Run("Shell.getSpecialFolder('TEMP');"), Shown(L"C:\\from-temp"));
     }
     {
         ScopedEnvironment tmp(L"TMP", nullptr);
         ScopedEnvironment temp(L"TEMP", nullptr);
-        EXPECT_EQ(Run("Shell.getSpecialFolder('temp');"), Utf8(WindowsDirectory()));
+        EXPECT_EQ(Run("Shell.getSpecialFolder('temp');"), Shown(WindowsDirectory()));
     }
     {
         // Longer than a path may be: as if unset.
         const std::wstring tooLong = L"C:\\" + std::wstring(300, L'a');
         ScopedEnvironment tmp(L"TMP", tooLong.c_str());
         ScopedEnvironment temp(L"TEMP", L"C:\\short");
-        EXPECT_EQ(Run("Shell.getSpecialFolder('temp');"), "C:\\short");
+        EXPECT_EQ(Run("Shell.getSpecialFolder('temp');"), Shown(L"C:\\short"));
     }
 }
 
@@ -208,19 +261,19 @@ TEST_F(ShellClass, ProgramFilesIsTheEnvironmentElseTheRegistry)
 {
     {
         ScopedEnvironment variable(L"ProgramFiles", L"D:\\Programs");
-        EXPECT_EQ(Run("Shell.getSpecialFolder('Program Files');"), "D:\\Programs");
+        EXPECT_EQ(Run("Shell.getSpecialFolder('Program Files');"), Shown(L"D:\\Programs"));
     }
     ScopedEnvironment variable(L"ProgramFiles", nullptr);
     wchar_t path[MAX_PATH] = {};
     DWORD bytes = sizeof path - sizeof path[0];
     const LSTATUS status = RegGetValueW(HKEY_LOCAL_MACHINE, L"software\\microsoft\\windows\\currentversion",
                                         L"ProgramFilesDir", RRF_RT_REG_SZ | RRF_NOEXPAND, nullptr, path, &bytes);
-    EXPECT_EQ(Run("Shell.getSpecialFolder('program files');"), status == ERROR_SUCCESS ? Utf8(path) : "null");
+    EXPECT_EQ(Run("Shell.getSpecialFolder('program files');"), status == ERROR_SUCCESS ? Shown(path) : "null");
 }
 
 TEST_F(ShellClass, RunGivesTheMainWindowOfTheStartedProgram)
 {
-    ASSERT_EQ(Run("w = Shell.run('notepad.exe', 3); w == null ? 'null' : w.className;"), "Notepad");
+    ASSERT_EQ(Run("w = Shell.run('notepad.exe', 3); w == null ? 'null' : w.className;"), "\"Notepad\"");
     HWND h = reinterpret_cast<HWND>(std::stoull(Run("w.handle;")));
     ASSERT_TRUE(IsWindow(h));
     DWORD pid = 0;
@@ -233,9 +286,11 @@ TEST_F(ShellClass, RunGivesTheMainWindowOfTheStartedProgram)
 
 TEST_F(ShellClass, RunPlacesTheWindowWhereAsked)
 {
-    ASSERT_EQ(Run("w = Shell.run('notepad.exe', 1, 40, 50, 300, 200); w == null ? 'null' : w.className;"),
-              "Notepad");
+    const std::string command = Literal(L"\"" + ChildProgram() + L"\" placed");
+    ASSERT_EQ(Run("w = Shell.run(" + command + ", 1, 40, 50, 300, 200); w == null ? 'null' : w.className;"),
+              "\"Static\"");
     HWND h = reinterpret_cast<HWND>(std::stoull(Run("w.handle;")));
+    EXPECT_EQ(Caption(h).substr(0, 7), L"placed|");
     RECT rect{};
     GetWindowRect(h, &rect);
     EXPECT_EQ(rect.left, 40);
@@ -258,25 +313,38 @@ TEST_F(ShellClass, AProgramThatCannotStartGivesNullAndTheSystemsMessage)
     }
 }
 
-TEST_F(ShellClass, OpenHandsTheDocumentToItsProgram)
+TEST_F(ShellClass, OpenAndPrintHandTheDocumentToItsVerbs)
 {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    const std::wstring name = L"zelph-shell-open-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
-    const std::wstring path = std::wstring(folder) + name;
+    ScopedDocumentType type(L".zelphdoc");
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = temp;
+    if (folder.size() > 3 && folder.back() == L'\\')
+        folder.pop_back();
+    const std::wstring name = L"shell-" + std::to_wstring(GetCurrentProcessId()) + L".zelphdoc";
+    const std::wstring path = folder + L"\\" + name;
     FILE* f = _wfopen(path.c_str(), L"wb");
     ASSERT_TRUE(f);
-    std::fputs("opened by the Shell class\r\n", f);
     std::fclose(f);
 
-    std::string script = "Shell.open(" + Quoted(name) + ", " + Quoted(folder) + ");";
-    for (std::size_t i = 0; (i = script.find('\\', i)) != std::string::npos; i += 2)
-        script.insert(i, "\\");
-    EXPECT_EQ(Run(script), "undefined");
-    HWND editor = FindForeignWindow(name, 10000);
-    EXPECT_TRUE(editor) << "the text file's program shows it";
-    if (editor)
-        EndProcessOf(editor);
+    struct Case {
+        const char* verb;
+        std::wstring directory;
+        std::wstring caption;
+    };
+    const Case cases[] = {
+        {"open", folder, L"open|" + path + L"|" + folder},
+        {"print", folder, L"print|" + path + L"|" + folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        EXPECT_EQ(Run(std::string("Shell.") + c.verb + "(" + Literal(path) + ", " + Literal(c.directory) + ");"),
+                  "undefined");
+        HWND window = FindForeignWindow(c.caption, 10000);
+        EXPECT_TRUE(window) << "the document's program shows it";
+        if (window)
+            EndProcessOf(window);
+    }
     DeleteFileW(path.c_str());
 }
 
@@ -329,11 +397,11 @@ TEST_F(ShellClass, EveryMemberTakesAnyArguments)
             const std::string script = std::string("t = ") + receiver + "; t.run = " + value + "; t.x = " + value +
                                        "; t[1] = " + value + "; typeof t.run + typeof t.x + typeof t[1];";
             SCOPED_TRACE(script);
-            EXPECT_EQ(Run(script), "undefinedundefinedundefined");
+            EXPECT_EQ(Run(script), "\"undefinedundefinedundefined\"");
         }
         for (const char* args : kArgumentLists) {
             const std::string script = std::string("function fn() { } new Shell(") + args + ").toString();";
-            EXPECT_EQ(Run(script), "[object Shell]");
+            EXPECT_EQ(Run(script), "\"[object Shell]\"");
         }
     }
     EXPECT_EQ(TakeTrace().find("rror"), std::string::npos);
@@ -355,7 +423,7 @@ TEST_F(ShellClass, NoHandleOutlivesItsUse)
                   "s = null; 0;"),
               "0");
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(Run("w = Shell.run('notepad.exe', 0); w == null ? 'null' : w.className;"), "Notepad");
+        ASSERT_EQ(Run("w = Shell.run('notepad.exe', 0); w == null ? 'null' : w.className;"), "\"Notepad\"");
         HWND h = reinterpret_cast<HWND>(std::stoull(Run("w.handle;")));
         EndProcessOf(h);
         ASSERT_EQ(Run("w = null; 0;"), "0");

@@ -61,5 +61,19 @@ TEST(SpecialFolderNames, AnythingElseIsUnknown)
     }
 }
 
+TEST(SpecialFolderPaths, LoseOneTrailingBackslashButKeepADrivesRoot)
+{
+    const std::pair<std::u16string_view, std::u16string_view> cases[] = {
+        {u"C:\\users\\me\\Documents\\", u"C:\\users\\me\\Documents"},
+        {u"C:\\users\\me\\Documents", u"C:\\users\\me\\Documents"},
+        {u"C:\\", u"C:\\"},
+        {u"\\\\server\\share\\", u"\\\\server\\share"},
+        {u"\\", u"\\"},
+        {u"", u""},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(WithoutTrailingBackslash(path), expected) << ::testing::PrintToString(std::u16string(path));
+}
+
 } // namespace
 } // namespace zelph
