@@ -33,32 +33,38 @@ std::wstring Caption(HWND window)
 }
 
 // The verbs of a document type of the test's own, for the scope: each
-// starts the child window with the verb and the document as its arguments.
+// starts the child program with the verb and the document as its arguments.
+// Written for the user (what Windows reads first) and for the machine (what
+// Wine reads); a part the test may not write is left out.
 class ScopedDocumentType {
 public:
     explicit ScopedDocumentType(const wchar_t* extension) : extension_(extension)
     {
-        const std::wstring classes = L"Software\\Classes\\";
-        Set(classes + extension_, L"ZelphShellTestDocument");
-        for (const wchar_t* verb : {L"open", L"print"})
-            Set(classes + L"ZelphShellTestDocument\\shell\\" + verb + L"\\command",
-                L"\"" + ChildProgram() + L"\" " + verb + L" \"%1\"");
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            Set(root, kClasses + extension_, L"ZelphShellTestDocument");
+            for (const wchar_t* verb : {L"open", L"print"})
+                Set(root, kClasses + L"ZelphShellTestDocument\\shell\\" + verb + L"\\command",
+                    L"\"" + ChildProgram() + L"\" " + verb + L" \"%1\"");
+        }
     }
     ~ScopedDocumentType()
     {
-        RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\Classes\\" + extension_).c_str());
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\ZelphShellTestDocument");
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            RegDeleteTreeW(root, (kClasses + extension_).c_str());
+            RegDeleteTreeW(root, (kClasses + L"ZelphShellTestDocument").c_str());
+        }
     }
     ScopedDocumentType(const ScopedDocumentType&) = delete;
     ScopedDocumentType& operator=(const ScopedDocumentType&) = delete;
 
 private:
-    static void Set(const std::wstring& key, const std::wstring& value)
+    static void Set(HKEY root, const std::wstring& key, const std::wstring& value)
     {
-        RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, REG_SZ, value.c_str(),
+        RegSetKeyValueW(root, key.c_str(), nullptr, REG_SZ, value.c_str(),
                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     }
 
+    const std::wstring kClasses = L"Software\\Classes\\";
     std::wstring extension_;
 };
 
