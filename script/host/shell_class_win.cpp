@@ -42,6 +42,7 @@ const MethodEntry kMethods[] = {
 };
 
 constexpr DWORD kInputIdleWaitMs = 10000;
+constexpr DWORD kWindowPollMs = 50;
 // Folder paths, as the system's fixed-size path buffers hold them.
 constexpr DWORD kMaxPathChars = MAX_PATH - 1;
 
@@ -127,9 +128,19 @@ Value Run(Context* ctx, const Value* args)
         return Value::Null();
     }
     KernelHandle process(started.hProcess), thread(started.hThread);
+    const ULONGLONG start = GetTickCount64();
     WaitForInputIdle(process.Get(), kInputIdleWaitMs);
+    // A program may turn idle before it has made its main window (its first
+    // message loop can be a start-up dialog's or a library's): look again
+    // while it runs, within the same time.
     HWND main = nullptr;
-    EnumThreadWindows(started.dwThreadId, FindMainWindow, reinterpret_cast<LPARAM>(&main));
+    for (;;) {
+        EnumThreadWindows(started.dwThreadId, FindMainWindow, reinterpret_cast<LPARAM>(&main));
+        const ULONGLONG waited = GetTickCount64() - start;
+        if (main || waited >= kInputIdleWaitMs ||
+            WaitForSingleObject(process.Get(), kWindowPollMs) != WAIT_TIMEOUT)
+            break;
+    }
     if (!main)
         return Value::Null();
     Value window = MakeWindowObject(ctx, main);
