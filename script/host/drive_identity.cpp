@@ -18,6 +18,9 @@ std::string Text(std::span<const std::uint8_t> answer, std::size_t first, std::s
         text += static_cast<char>(w >> 8);
         text += static_cast<char>(w & 0xFF);
     }
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        text.resize(zero);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }

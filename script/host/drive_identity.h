@@ -24,7 +24,7 @@ struct DriveIdentity {
 
 // Decodes an answer of at least kIdentifyBytes bytes (only those are read);
 // a shorter one decodes as all zeros. Texts take each word's high byte first,
-// then its low byte, without the trailing blanks.
+// then its low byte; they end at a zero byte, and lose their trailing blanks.
 DriveIdentity DecodeIdentify(std::span<const std::uint8_t> answer);
 
 } // namespace zelph

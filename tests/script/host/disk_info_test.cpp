@@ -65,6 +65,9 @@ TEST(IdentifyAnswerDecoding, TextsTakeTheHighByteFirstAndLoseTrailingBlanks)
     const DriveIdentity odd = DecodeIdentify(IdentifyAnswer().Text(27, 20, "ABC").Text(23, 4, "1.0").Bytes());
     EXPECT_EQ(odd.modelNumber, "ABC");
     EXPECT_EQ(odd.revisionNumber, "1.0");
+    using namespace std::string_literals;
+    const DriveIdentity zeros = DecodeIdentify(IdentifyAnswer().Text(27, 20, "MODEL X \0\0JUNK"s).Bytes());
+    EXPECT_EQ(zeros.modelNumber, "MODEL X") << "a zero byte ends the text";
     const DriveIdentity full = DecodeIdentify(IdentifyAnswer().Text(23, 4, "12345678").Word(1, 0xFFFF).Bytes());
     EXPECT_EQ(full.revisionNumber, "12345678");
     EXPECT_EQ(full.cylinders, 65535) << "words are unsigned";
