@@ -42,6 +42,9 @@ const MethodEntry kMethods[] = {
 };
 
 constexpr DWORD kInputIdleWaitMs = 10000;
+// How long a program that turned idle still gets to make its main window,
+// and how often to look.
+constexpr ULONGLONG kLateWindowMs = 2000;
 constexpr DWORD kWindowPollMs = 50;
 // Folder paths, as the system's fixed-size path buffers hold them.
 constexpr DWORD kMaxPathChars = MAX_PATH - 1;
@@ -128,16 +131,15 @@ Value Run(Context* ctx, const Value* args)
         return Value::Null();
     }
     KernelHandle process(started.hProcess), thread(started.hThread);
-    const ULONGLONG start = GetTickCount64();
-    WaitForInputIdle(process.Get(), kInputIdleWaitMs);
     // A program may turn idle before it has made its main window (its first
-    // message loop can be a start-up dialog's or a library's): look again
-    // while it runs, within the same time.
+    // message loop can be a library's): then look again for a short while as
+    // long as it runs. A console program never turns idle: no second look.
+    const bool idle = WaitForInputIdle(process.Get(), kInputIdleWaitMs) == 0;
+    const ULONGLONG idleAt = GetTickCount64();
     HWND main = nullptr;
     for (;;) {
         EnumThreadWindows(started.dwThreadId, FindMainWindow, reinterpret_cast<LPARAM>(&main));
-        const ULONGLONG waited = GetTickCount64() - start;
-        if (main || waited >= kInputIdleWaitMs ||
+        if (main || !idle || GetTickCount64() - idleAt >= kLateWindowMs ||
             WaitForSingleObject(process.Get(), kWindowPollMs) != WAIT_TIMEOUT)
             break;
     }

@@ -319,6 +319,13 @@ TEST_F(ShellClass, AProgramThatCannotStartGivesNullAndTheSystemsMessage)
     }
 }
 
+TEST_F(ShellClass, AProgramWithoutAWindowGivesNullAtOnce)
+{
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(Run("Shell.run('cmd.exe /c exit 3', 1);"), "null");
+    EXPECT_LT(GetTickCount64() - start, 5000u) << "a console program is not waited for";
+}
+
 TEST_F(ShellClass, OpenAndPrintHandTheDocumentToItsVerbs)
 {
     ScopedDocumentType type(L".zelphdoc");
