@@ -44,7 +44,7 @@ public:
             Set(root, kClasses + extension_, L"ZelphShellTestDocument");
             for (const wchar_t* verb : {L"open", L"print"})
                 Set(root, kClasses + L"ZelphShellTestDocument\\shell\\" + verb + L"\\command",
-                    L"\"" + ChildProgram() + L"\" " + verb + L" \"%1\"");
+                    L"\"" + ChildProgram() + L"\" " + verb + L" \"%1\" %*");
         }
     }
     ~ScopedDocumentType()
@@ -340,19 +340,22 @@ TEST_F(ShellClass, OpenAndPrintHandTheDocumentToItsVerbs)
     ASSERT_TRUE(f);
     std::fclose(f);
 
+    // The second argument is the working folder, the third the parameters.
     struct Case {
         const char* verb;
-        std::wstring directory;
+        std::string arguments;
         std::wstring caption;
     };
     const Case cases[] = {
-        {"open", folder, L"open|" + path + L"|" + folder},
-        {"print", folder, L"print|" + path + L"|" + folder},
+        {"open", Literal(path) + ", " + Literal(folder), L"open|" + path + L"|" + folder},
+        {"print", Literal(path) + ", " + Literal(folder), L"print|" + path + L"|" + folder},
+        {"open", Literal(path) + ", " + Literal(folder) + ", 'first second'",
+         L"open|" + path + L"|first|second|" + folder},
+        {"open", Literal(path) + ", 5, 'first'", L"open|" + path + L"|first|"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.verb);
-        EXPECT_EQ(Run(std::string("Shell.") + c.verb + "(" + Literal(path) + ", " + Literal(c.directory) + ");"),
-                  "undefined");
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(Run(std::string("Shell.") + c.verb + "(" + c.arguments + ");"), "undefined");
         HWND window = FindForeignWindow(c.caption, 10000);
         EXPECT_TRUE(window) << "the document's program shows it";
         if (window)
