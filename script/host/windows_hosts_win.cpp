@@ -4,9 +4,11 @@
 #include "script/host/data_file_win.h"
 #include "script/host/dialogs_win.h"
 #include "script/host/direct_x_win.h"
+#include "script/host/disk_info_win.h"
 #include "script/host/flash_player_win.h"
 #include "script/host/mci_class_win.h"
 #include "script/host/portable_hosts.h"
+#include "script/host/shell_win.h"
 #include "script/host/window_class_win.h"
 
 #include <vector>
@@ -26,6 +28,8 @@ std::span<const Registration> WindowsHostRegistrations()
         RegisterDialogs,
         RegisterDataFile,
         RegisterDirectX,
+        RegisterShell,
+        RegisterDiskInfo,
     };
     return table;
 }
