@@ -26,7 +26,7 @@ inline std::vector<HWND> ThreadDialogs(DWORD threadId)
     std::vector<HWND> found;
     EnumThreadWindows(
         threadId,
-        [](HWND window, LPARAM data) -> BOOL {
+        [](HWND window, LPARAM data) WINAPI -> BOOL {
             wchar_t name[64] = {};
             GetClassNameW(window, name, 64);
             if (IsWindowVisible(window) && lstrcmpW(name, L"#32770") == 0)
@@ -53,7 +53,7 @@ inline std::vector<std::wstring> ChildTexts(HWND window, const wchar_t* classNam
     } search{className, {}};
     EnumChildWindows(
         window,
-        [](HWND child, LPARAM data) -> BOOL {
+        [](HWND child, LPARAM data) WINAPI -> BOOL {
             auto* s = reinterpret_cast<Search*>(data);
             wchar_t name[64] = {};
             GetClassNameW(child, name, 64);
@@ -74,7 +74,7 @@ inline HWND FindButton(HWND window, const std::wstring& text)
     } search{text};
     EnumChildWindows(
         window,
-        [](HWND child, LPARAM data) -> BOOL {
+        [](HWND child, LPARAM data) WINAPI -> BOOL {
             auto* s = reinterpret_cast<Search*>(data);
             wchar_t name[64] = {};
             GetClassNameW(child, name, 64);
@@ -172,7 +172,7 @@ private:
                 else if (n % 10 == 5)  // a box without Cancel (yes/no): its first button
                     EnumChildWindows(
                         dialog,
-                        [](HWND child, LPARAM) -> BOOL {
+                        [](HWND child, LPARAM) WINAPI -> BOOL {
                             wchar_t name[64] = {};
                             GetClassNameW(child, name, 64);
                             if (lstrcmpiW(name, L"Button") != 0 || !IsWindowVisible(child))

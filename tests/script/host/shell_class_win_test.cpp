@@ -139,7 +139,7 @@ HWND FindForeignWindow(const std::wstring& captionPart, DWORD timeoutMs)
     const DWORD start = GetTickCount();
     do {
         EnumWindows(
-            [](HWND w, LPARAM p) -> BOOL {
+            [](HWND w, LPARAM p) WINAPI -> BOOL {
                 auto* s = reinterpret_cast<Search*>(p);
                 DWORD pid = 0;
                 GetWindowThreadProcessId(w, &pid);
