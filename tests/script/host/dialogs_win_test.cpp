@@ -3,6 +3,7 @@
 // that is cancelled gives false.
 #include "tests/script/host/modal_driver_win.h"
 #include "tests/support/host_engine_win.h"
+#include "tests/support/xdotool_win.h"
 
 #include "script/vm/string_record.h"
 
@@ -26,17 +27,18 @@ struct BoxSeen {
     bool byInput = false;  // the key closed it (not the fallback click)
 };
 
-// Presses the key in the box (its button's mnemonic or Enter); clicks the
-// button with the text when the key did not close it.
+// Presses the key in the box (its button's mnemonic or Enter) through
+// xdotool, from the display's side; clicks the button with the text when the
+// key did not close it.
 std::function<void(HWND)> PressInBox(BoxSeen& seen, WORD key, std::wstring button)
 {
     return [&seen, key, button](HWND box) {
         seen.caption = WindowText(box);
         seen.texts = ChildTexts(box, L"Static");
-        if (BringToFront(box)) {
-            PressKey(key);
+        const std::string keyName = key == VK_RETURN ? "Return" : std::string(1, static_cast<char>(key | 0x20));
+        if (unsigned long x = XWindowOf(box); x && Xdotool("windowfocus --sync " + std::to_string(x)) &&
+                                              Xdotool("key " + keyName))
             seen.byInput = WaitGone(box, 3000);
-        }
         if (!seen.byInput) {
             if (HWND b = FindButton(box, button))
                 SendMessageW(b, BM_CLICK, 0, 0);
