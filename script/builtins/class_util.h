@@ -44,6 +44,18 @@ inline NativeClass* NewMethodClass(Context* ctx, const char* name, NativeMethod 
     return cls;
 }
 
+// For classes whose objects hold nothing of their own (every object acts on
+// the class's state): calling or constructing the class gives a new object of
+// it without instance data.
+inline void NewStatelessObject(Context* ctx, NativeClass* cls, void*, Value* out, const Value*)
+{
+    *out = DefineNativeValue(ctx, cls, nullptr);
+}
+inline void ConstructStatelessObject(Context* ctx, NativeClass* cls, const Value*, Value* out)
+{
+    *out = DefineNativeValue(ctx, cls, nullptr);
+}
+
 // The member names of a native class, interned once when the class registers
 // and looked up by Atom in constant time. Find gives the position of the name
 // in the list the table was made from (an array of entries with a `name`, or

@@ -461,16 +461,6 @@ int ApplicationProperty(Context* ctx, NativeClass* cls, void*, Atom name, Proper
 
 // ---- The class ----
 
-void ApplicationCall(Context* ctx, NativeClass* cls, void*, Value* out, const Value*)
-{
-    *out = DefineNativeValue(ctx, cls, nullptr);
-}
-
-void ApplicationConstruct(Context* ctx, NativeClass* cls, const Value*, Value* out)
-{
-    *out = DefineNativeValue(ctx, cls, nullptr);
-}
-
 void ApplicationTrace(Context* ctx, NativeClass*, void*)
 {
     MarkApplicationValues(ctx);
@@ -492,8 +482,8 @@ void RegisterApplication(Context* ctx)
     AttachClassData(cls, std::move(data));
     cls->method = ApplicationMethod;
     cls->property = ApplicationProperty;
-    cls->call = ApplicationCall;
-    cls->construct = ApplicationConstruct;
+    cls->call = NewStatelessObject;
+    cls->construct = ConstructStatelessObject;
     cls->trace = ApplicationTrace;
     const Atom atom = InternAtom(ctx, "Application");
     Value classValue = DefineNativeValue(ctx, cls, nullptr);

@@ -179,16 +179,6 @@ int DataFileProperty(Context*, NativeClass*, void*, Atom, PropertyAccess, Value*
     return 0;
 }
 
-void DataFileCall(Context* ctx, NativeClass* cls, void*, Value* out, const Value*)
-{
-    *out = DefineNativeValue(ctx, cls, nullptr);
-}
-
-void DataFileConstruct(Context* ctx, NativeClass* cls, const Value*, Value* out)
-{
-    *out = DefineNativeValue(ctx, cls, nullptr);
-}
-
 } // namespace
 
 void RegisterDataFile(Context* ctx)
@@ -197,8 +187,8 @@ void RegisterDataFile(Context* ctx)
     NativeClass* cls = NewMethodClass(ctx, "DataFile", DataFileMethodOp);
     AttachClassData(cls, std::move(members));
     cls->property = DataFileProperty;
-    cls->call = DataFileCall;
-    cls->construct = DataFileConstruct;
+    cls->call = NewStatelessObject;
+    cls->construct = ConstructStatelessObject;
 }
 
 } // namespace zelph

@@ -244,16 +244,6 @@ int DialogsProperty(Context*, NativeClass*, void*, Atom, PropertyAccess, Value*)
     return 0;
 }
 
-void DialogsCall(Context* ctx, NativeClass* cls, void*, Value* out, const Value*)
-{
-    *out = DefineNativeValue(ctx, cls, nullptr);
-}
-
-void DialogsConstruct(Context* ctx, NativeClass* cls, const Value*, Value* out)
-{
-    *out = DefineNativeValue(ctx, cls, nullptr);
-}
-
 } // namespace
 
 void RegisterDialogs(Context* ctx)
@@ -262,8 +252,8 @@ void RegisterDialogs(Context* ctx)
     NativeClass* cls = NewMethodClass(ctx, "Dialogs", DialogsMethodOp);
     AttachClassData(cls, std::move(members));
     cls->property = DialogsProperty;
-    cls->call = DialogsCall;
-    cls->construct = DialogsConstruct;
+    cls->call = NewStatelessObject;
+    cls->construct = ConstructStatelessObject;
 }
 
 } // namespace zelph

@@ -138,16 +138,6 @@ int DirectXProperty(Context*, NativeClass*, void*, Atom, PropertyAccess, Value*)
     return 0;
 }
 
-void DirectXCall(Context* ctx, NativeClass* cls, void*, Value* out, const Value*)
-{
-    *out = DefineNativeValue(ctx, cls, nullptr);
-}
-
-void DirectXConstruct(Context* ctx, NativeClass* cls, const Value*, Value* out)
-{
-    *out = DefineNativeValue(ctx, cls, nullptr);
-}
-
 } // namespace
 
 void RegisterDirectX(Context* ctx)
@@ -156,8 +146,8 @@ void RegisterDirectX(Context* ctx)
     NativeClass* cls = NewMethodClass(ctx, "DirectX", DirectXMethodOp);
     AttachClassData(cls, std::move(data));
     cls->property = DirectXProperty;
-    cls->call = DirectXCall;
-    cls->construct = DirectXConstruct;
+    cls->call = NewStatelessObject;
+    cls->construct = ConstructStatelessObject;
 }
 
 } // namespace zelph

@@ -97,15 +97,6 @@ int EncryptionProperty(Context*, NativeClass*, void*, Atom, PropertyAccess, Valu
 }
 
 // Encryption() and new Encryption(): another object of the class.
-void EncryptionCall(Context* ctx, NativeClass* cls, void*, Value* out, const Value*)
-{
-    *out = DefineNativeValue(ctx, cls, nullptr);
-}
-
-void EncryptionConstruct(Context* ctx, NativeClass* cls, const Value*, Value* out)
-{
-    *out = DefineNativeValue(ctx, cls, nullptr);
-}
 
 } // namespace
 
@@ -114,8 +105,8 @@ void RegisterEncryption(Context* ctx)
     NativeClass* cls = NewMethodClass(ctx, "Encryption", EncryptionMethodOp);
     AttachClassData(cls, std::make_unique<MemberTable>(ctx, kMethods));
     cls->property = EncryptionProperty;
-    cls->call = EncryptionCall;
-    cls->construct = EncryptionConstruct;
+    cls->call = NewStatelessObject;
+    cls->construct = ConstructStatelessObject;
 }
 
 } // namespace zelph

@@ -593,15 +593,6 @@ int FlashPlayerProperty(Context* ctx, NativeClass* cls, void*, Atom name, Proper
 }
 
 // FlashPlayer() and new FlashPlayer(): another object of the class.
-void FlashPlayerCall(Context* ctx, NativeClass* cls, void*, Value* out, const Value*)
-{
-    *out = DefineNativeValue(ctx, cls, nullptr);
-}
-
-void FlashPlayerConstruct(Context* ctx, NativeClass* cls, const Value*, Value* out)
-{
-    *out = DefineNativeValue(ctx, cls, nullptr);
-}
 
 // The bound Values live outside the collected heap: the class marks them, and
 // keeps the MovieClip class whose objects it makes.
@@ -621,8 +612,8 @@ void RegisterFlashPlayer(Context* ctx)
     NativeClass* cls = NewMethodClass(ctx, "FlashPlayer", FlashPlayerMethod);
     AttachClassData(cls, std::move(data));
     cls->property = FlashPlayerProperty;
-    cls->call = FlashPlayerCall;
-    cls->construct = FlashPlayerConstruct;
+    cls->call = NewStatelessObject;
+    cls->construct = ConstructStatelessObject;
     cls->trace = FlashPlayerTrace;
 }
 

@@ -268,11 +268,6 @@ int ShellProperty(Context*, NativeClass*, void*, Atom, PropertyAccess access, Va
     return 1;
 }
 
-void ShellConstruct(Context* ctx, NativeClass* cls, const Value*, Value* out)
-{
-    *out = DefineNativeValue(ctx, cls, nullptr);
-}
-
 } // namespace
 
 void RegisterShell(Context* ctx)
@@ -281,7 +276,7 @@ void RegisterShell(Context* ctx)
     NativeClass* cls = NewMethodClass(ctx, "Shell", ShellMethodOp);
     AttachClassData(cls, std::move(members));
     cls->property = ShellProperty;
-    cls->construct = ShellConstruct;
+    cls->construct = ConstructStatelessObject;
 }
 
 } // namespace zelph
