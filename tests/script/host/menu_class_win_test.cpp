@@ -14,6 +14,8 @@
 #include "script/vm/collector.h"
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -342,6 +344,64 @@ TEST_F(MenuTest, ThousandDroppedMenusLeaveNoHandles)
     // The identifiers went with the menus: "x" starts at its own again.
     ASSERT_EQ(Run("m = new Menu(); m.createMenu(); m.appendItem(\"x\", \"X\"); m.setMenu()"), "true");
     EXPECT_EQ(GetMenuItemID(GetMenu(owner), 0), MenuNameHash("x") % 191 + 47000);
+}
+
+// A 16 x 16 icon file of one colour (32 bits per pixel, an empty mask).
+void WriteIconFile(const std::filesystem::path& path)
+{
+    Bytes b;
+    const std::uint32_t pixels = 16 * 16 * 4, mask = 16 * 4, image = 40 + pixels + mask;
+    for (std::uint16_t v : {0, 1, 1})
+        AppendU16LE(b, v);
+    b.insert(b.end(), {16, 16, 0, 0});
+    AppendU16LE(b, 1);
+    AppendU16LE(b, 32);
+    AppendU32LE(b, image);
+    AppendU32LE(b, 6 + 16);
+    for (std::uint32_t v : {40u, 16u, 32u})  // the header's height counts the mask too
+        AppendU32LE(b, v);
+    AppendU16LE(b, 1);
+    AppendU16LE(b, 32);
+    for (int i = 0; i < 6; ++i)
+        AppendU32LE(b, i == 1 ? pixels + mask : 0);
+    for (std::uint32_t i = 0; i < 16 * 16; ++i)
+        AppendU32LE(b, 0xFF2080C0u);
+    b.insert(b.end(), mask, 0);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+TEST_F(MenuTest, ItemIconsComeFromAttachmentsAndGoWithTheirItems)
+{
+    const std::filesystem::path icon = std::filesystem::temp_directory_path() / "zelph_menu_test.ico";
+    WriteIconFile(icon);
+    app.attachments["open.ico"] = icon.string();
+    app.packagedResources[{"MAIN", "MENUS"}] = WriteMenuDefinition(
+        MenuDefinition{{{0, "open", "Open", "open.ico", {}}, {0, "plain", "Plain", "", {}}}});
+    ASSERT_EQ(Run("m = new Menu(); m.load(\"MAIN\")"), "true");
+    ASSERT_EQ(Run("m.setMenu()"), "true");
+    HMENU bar = GetMenu(owner);
+    const int open = static_cast<int>(GetMenuItemID(bar, 0));
+    const int plain = static_cast<int>(GetMenuItemID(bar, 1));
+    ICONINFO info{};
+    ASSERT_NE(MenuCommandIcon(open), nullptr);
+    ASSERT_TRUE(GetIconInfo(MenuCommandIcon(open), &info));
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, 16);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    EXPECT_EQ(MenuCommandIcon(plain), nullptr);
+
+    // A script's item names its icon the same way; a missing file gives none.
+    ASSERT_EQ(Run("p = new Menu(); p.createPopupMenu(); p.appendItem(\"x\", \"X\", \"open.ico\") &&"
+                  "p.appendItem(\"y\", \"Y\", \"gone.ico\")"),
+              "true");
+
+    ASSERT_EQ(Run("m = null; 0"), "0");
+    CollectNow();
+    EXPECT_EQ(MenuCommandIcon(open), nullptr);
+    std::error_code ignored;
+    std::filesystem::remove(icon, ignored);
 }
 
 TEST_F(MenuTest, HandlersAreStoredAndOnlyOnCommandRuns)
