@@ -193,6 +193,9 @@ struct MenuObject {
     HMENU menu = nullptr;
     HACCEL accelerators = nullptr;
     bool owned = true;  // false for objects of getSubMenu
+    // show() is in the menu's loop (where timers and window events may run
+    // scripts): the menu stays until it returns.
+    bool showing = false;
 
     MenuObject() = default;
     MenuObject(const MenuObject&) = delete;
@@ -481,6 +484,13 @@ Value Show(Context* ctx, MenuObject& m, const Value* args)
     HWND owner = MainWindow();
     if (!m.menu || !owner || !IsWindow(owner))
         return Value::Null();
+    if (m.showing)
+        return Value::Null();
+    struct Showing {
+        bool& flag;
+        explicit Showing(bool& f) : flag(f) { flag = true; }
+        ~Showing() { flag = false; }
+    } showing(m.showing);
     // The owner comes to the foreground so that a click elsewhere or Escape
     // closes the menu.
     SetForegroundWindow(owner);
@@ -498,6 +508,8 @@ Value RunMember(Context* ctx, NativeClass* cls, MenuObject& m, Member member, co
 {
     switch (member) {
     case Member::kLoad: {
+        if (m.showing)
+            return Value::Boolean(false);
         const auto name = StringArg(args, 0);
         HMENU menu = name ? LoadMenuDefinition(*name) : nullptr;
         if (!menu)
@@ -507,6 +519,8 @@ Value RunMember(Context* ctx, NativeClass* cls, MenuObject& m, Member member, co
     }
     case Member::kCreateMenu:
     case Member::kCreatePopupMenu: {
+        if (m.showing)
+            return Value::Boolean(false);
         HMENU menu = member == Member::kCreateMenu ? CreateMenu() : CreatePopupMenu();
         if (!menu)
             return Value::Boolean(false);

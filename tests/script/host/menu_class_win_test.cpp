@@ -175,6 +175,30 @@ TEST_F(MenuTest, ShowGivesTheItemPickedByInputOrNull)
     }
 }
 
+TEST_F(MenuTest, AMenuBeingShownStaysWhileTimersRunScripts)
+{
+    ASSERT_EQ(Run(std::string(kExample) +
+                  "tries = []; function tick() { tries.push(m.createPopupMenu()); }"
+                  "t = Application.setInterval(tick, 30); 0"),
+              "0");
+    ASSERT_TRUE(FocusOwner()) << "no xdotool relay";
+    std::string result;
+    {
+        MenuDriver driver(owner, [](HWND) {
+            Sleep(300);
+            return Xdotool("key Down Return");
+        });
+        result = Run("m.show(20, 20)");
+        driver.Stop();
+        EXPECT_TRUE(driver.Acted());
+    }
+    EXPECT_EQ(result, "\"open\"");
+    Run("Application.clearInterval(t)");
+    EXPECT_NE(Run("tries.length"), "0") << "no timer ran while the menu was open";
+    EXPECT_EQ(Run("tries.join().indexOf(\"true\")"), "-1") << Run("tries.join()");
+    EXPECT_EQ(Run("m.createPopupMenu()"), "true");
+}
+
 TEST_F(MenuTest, ShowWithoutAMenuOrOwnerGivesNull)
 {
     EXPECT_EQ(Run("new Menu().show()"), "null");
