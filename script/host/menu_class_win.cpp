@@ -20,10 +20,12 @@
 #include "script/vm/collector.h"
 #include "script/vm/conversions.h"
 #include "script/vm/error.h"
+#include "script/vm/string_record.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -432,8 +434,8 @@ std::optional<std::string> StringArg(const Value* args, std::int64_t i)
     return StringToAnsi(Arg(args, i).s);
 }
 
-// appendItem's and insertItem's three forms from the argument at `first` on,
-// at the position (or appended, with MF_BYPOSITION left out, at -1).
+// appendItem's and insertItem's three forms, read from the argument at
+// `first` on: appended, or inserted before the item at `position`.
 bool AddItem(NativeClass* cls, MenuObject& m, const Value* args, std::int64_t first, UINT position, bool append)
 {
     const auto put = [&](UINT flags, UINT_PTR id, const void* text, bool wide) {
