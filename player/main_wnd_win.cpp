@@ -4,6 +4,8 @@
 #include "framework/text_win.h"
 #include "base/ansi_text.h"
 #include "base/ascii_case.h"
+#include "script/host/menu_class_win.h"
+#include "script/host/menu_command_map.h"
 #include "script/host/windows_hosts_win.h"
 #include "script/vm/conversions.h"
 #include "script/vm/error.h"
@@ -208,6 +210,17 @@ void CMainWnd::OnSize()
         SetWindowPos(host_.Handle(), nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Commands of script menus go to the Menu class's handler (which counts the
+// run, so that a close request waits for it).
+void CMainWnd::OnCommand(WPARAM wParam)
+{
+    const int id = LOWORD(wParam);
+    if (id < zelph::kFirstMenuCommand || id > zelph::kLastMenuCommand)
+        return;
+    if (zelph::Engine* engine = bridge_.SharedEngine())
+        zelph::DispatchMenuCommand(engine->ctx.get(), id);
+}
+
 LRESULT CMainWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -225,6 +238,9 @@ LRESULT CMainWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATEAPP:
         if (!wParam)
             PostMessageW(Handle(), WM_CLOSE, 0, 0);
+        return Default(message, wParam, lParam);
+    case WM_COMMAND:
+        OnCommand(wParam);
         return Default(message, wParam, lParam);
     case WM_SYSCOMMAND:
         // Windows asks the foreground window to start the screensaver: it runs.

@@ -53,6 +53,7 @@ private:
     bool CreateControl();
     void OnClose();
     void OnSize();
+    void OnCommand(WPARAM wParam);
     void OnFsCommand(DISPID id, const DISPPARAMS& params);
 
     AppData data_;

@@ -7,6 +7,8 @@
 #include "player/machine_settings_win.h"
 #include "player/main_wnd_win.h"
 #include "shell/attachment_archive.h"
+#include "shell/mav_exception.h"
+#include "shell/resources_win.h"
 #include "shell/working_folder_win.h"
 
 #include <fstream>
@@ -85,6 +87,16 @@ std::optional<std::string> ScrHostServices::ExtractAttachment(const std::string&
     if (path.empty())
         return std::nullopt;
     return Ansi(path.wstring());
+}
+
+std::optional<std::vector<std::uint8_t>> ScrHostServices::LoadPackagedResource(const std::string& name,
+                                                                                const std::string& type)
+{
+    try {
+        return LoadPackedResource(name.c_str(), type.c_str(), true);
+    } catch (const CMavBaseException&) {
+        return std::nullopt;  // no such resource: the caller says nothing either
+    }
 }
 
 std::optional<std::string> ScrHostServices::ReadProfile(const std::string& section, const std::string& entry)

@@ -24,6 +24,8 @@ public:
     std::vector<std::string> MoviePaths() override;
     bool HasAttachments() override;
     std::optional<std::string> ExtractAttachment(const std::string& name) override;
+    std::optional<std::vector<std::uint8_t>> LoadPackagedResource(const std::string& name,
+                                                                  const std::string& type) override;
     std::optional<std::string> ReadProfile(const std::string& section, const std::string& entry) override;
     void WriteProfile(const std::string& section, const std::string& entry, const std::string& value) override;
     void RunPackagedModule(const std::string& name) override;

@@ -4,6 +4,7 @@
 #include "framework/test_log_win.h"
 #include "framework/text_win.h"
 #include "script/host/application_state_win.h"
+#include "script/host/menu_class_win.h"
 #include "script/host/windows_hosts_win.h"
 #include "script/vm/conversions.h"
 #include "script/vm/engine.h"
@@ -320,6 +321,9 @@ bool CScrApp::StartPreview()
 
 bool CScrApp::PreTranslateMessage(MSG* msg)
 {
+    // The scripts' menu accelerators come first, with the main window as target.
+    if (zelph::TranslateMenuAccelerators(*msg))
+        return true;
     if (!accelerators_ || msg->message < 0x100 || msg->message > 0x109)
         return false;
     CMainWnd* player = CMainWnd::Current();

@@ -49,6 +49,11 @@ public:
     // into the working folder (its path), or nothing when it cannot be found.
     virtual bool HasAttachments() = 0;
     virtual std::optional<std::string> ExtractAttachment(const std::string& name) = 0;
+    // A packaged resource of the executable unpacked from its SM container, or
+    // nothing when there is none. A damaged container is reported to the user
+    // (an error box) and gives nothing.
+    virtual std::optional<std::vector<std::uint8_t>> LoadPackagedResource(const std::string& name,
+                                                                          const std::string& type) = 0;
 
     // The application profile (the registry key or INI file the settings name).
     virtual std::optional<std::string> ReadProfile(const std::string& section, const std::string& entry) = 0;

@@ -7,6 +7,7 @@
 #include "script/host/disk_info_win.h"
 #include "script/host/flash_player_win.h"
 #include "script/host/mci_class_win.h"
+#include "script/host/menu_class_win.h"
 #include "script/host/portable_hosts.h"
 #include "script/host/shell_win.h"
 #include "script/host/window_class_win.h"
@@ -30,6 +31,7 @@ std::span<const Registration> WindowsHostRegistrations()
         RegisterDirectX,
         RegisterShell,
         RegisterDiskInfo,
+        RegisterMenu,
     };
     return table;
 }

@@ -582,4 +582,35 @@ TEST_F(FullScreen, ACloseDuringAScriptRunCompletesOnceAfterIt)
     EXPECT_GT(shutdown, after) << run->Dump();
 }
 
+// A script's menu accelerator: the key goes through the application's
+// pre-translation to the player window's command, and on to Menu.onCommand.
+TEST_F(FullScreen, AScriptMenuAcceleratorReachesOnCommand)
+{
+    const fs::path saved = dir_ / "menu command.ini";
+    std::string path;
+    for (char c : saved.string())
+        path += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    SaverFolder folder{"wake up = hot key\nhot key = ctrl+f12", CommandMovie({{"Zelph_Run", "Menus"}}, 2),
+                       {{"menus", "m = new Menu(); m.createPopupMenu();\n"
+                                  "m.appendItem(\"open\", \"Open\\tCTRL+O\"); m.enableAccel = true;\n"
+                                  "function picked(name) { got = name; DataFile.save(\"" + path + "\", \"got\"); }\n"
+                                  "Menu.onCommand = picked;\n'ready';\n"}},
+                       {}};
+    Package(folder);
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(run->WaitForLine("run: Zelph_Run Menus: ready")) << run->Dump();
+    run->Settle();
+    Chord({VK_CONTROL, 'O'});
+    char value[32] = {};
+    for (int i = 0; i < 100 && !value[0]; ++i) {
+        Sleep(50);
+        GetPrivateProfileStringA("got", "value", "", value, sizeof value, saved.string().c_str());
+    }
+    EXPECT_STREQ(value, "open") << run->Dump();
+    EXPECT_TRUE(run->Playing()) << "the accelerator is not a wake-up key";
+    Close(*run);
+    ExpectOrderlyEnd(*run, "a menu command");
+}
+
 } // namespace

@@ -26,6 +26,7 @@ public:
     bool hasAttachments = false;
     std::map<std::string, std::string> attachments;  // name -> path it extracts to
     std::map<std::pair<std::string, std::string>, std::string> profile;
+    std::map<std::pair<std::string, std::string>, std::vector<std::uint8_t>> packagedResources;  // (name, type)
     std::vector<std::string> modulesRun;
     int runsBegun = 0, runsEnded = 0;  // script runs of the host classes
     HostPreferences preferences;
@@ -43,6 +44,14 @@ public:
     {
         auto it = attachments.find(name);
         if (it == attachments.end())
+            return std::nullopt;
+        return it->second;
+    }
+    std::optional<std::vector<std::uint8_t>> LoadPackagedResource(const std::string& name,
+                                                                  const std::string& type) override
+    {
+        auto it = packagedResources.find({name, type});
+        if (it == packagedResources.end())
             return std::nullopt;
         return it->second;
     }

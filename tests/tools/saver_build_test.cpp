@@ -8,6 +8,8 @@
 #include "shell/movie_list.h"
 #include "shell/settings_stream.h"
 #include "shell/sm_container.h"
+#include "script/host/menu_definition.h"
+#include "tools/scrpack/menu_text.h"
 #include "tools/scrpack/saver_ini.h"
 
 #include "tools/samplemovie/sample_movie.h"
@@ -150,6 +152,29 @@ TEST_F(SaverBuild, MistakesStopTheBuildWithFileAndLine)
 
     fs::remove(dir_ / "saver.ini");
     EXPECT_EQ(BuildError(), "cannot read saver.ini");
+}
+
+TEST_F(SaverBuild, MenuFilesBecomeMenuDefinitions)
+{
+    Write("saver.ini", kIni);
+    fs::create_directories(dir_ / "menus");
+    const std::string text = "popup \"&File\"\n    item open \"&Open\\tCtrl+O\"\n    separator\nitem quit \"Quit\"\n";
+    Write("menus/main.menu", text);
+    Write("menus/notes.txt", "not a menu");
+    BuiltSaver built = BuildSaver(dir_);
+    const BuiltResource* menu = Find(built, u"MENUS", u"MAIN");
+    ASSERT_TRUE(menu) << "named after its file, in upper case";
+    const auto read = zelph::ReadMenuDefinition(UnpackContainerOrThrow(menu->data));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, ReadMenuText(text));
+    EXPECT_EQ(read->items.at(0).items.at(0).caption, "&Open\tCtrl+O");
+    EXPECT_FALSE(Find(built, u"MENUS", u"NOTES"));
+
+    Write("menus/main.menu", "item open \"Open\"\npopup File\n");
+    EXPECT_EQ(BuildError(), "menus/main.menu: line 2: a caption in quotes is expected");
+    fs::remove(dir_ / "menus" / "main.menu");
+    Write("menus/my menu.menu", "separator\n");
+    EXPECT_EQ(BuildError(), "menus/my menu.menu: a menu's name holds only letters, digits and _");
 }
 
 TEST_F(SaverBuild, WithoutAttachmentsTheTrailerSaysThereAreNone)

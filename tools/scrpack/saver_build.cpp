@@ -11,6 +11,7 @@
 #include "shell/settings_stream.h"
 #include "shell/sm_container.h"
 #include "shell/stored_reader.h"
+#include "tools/scrpack/menu_text.h"
 #include "tools/scrpack/saver_ini.h"
 
 #include <algorithm>
@@ -36,35 +37,70 @@ Bytes ReadFile(const fs::path& path, const std::string& shown)
     return data;
 }
 
-// A module's resource name: the file's stem in upper case, letters, digits and
-// "_" only (resource names must not look like "#n" ids).
-std::u16string ModuleName(const fs::path& script)
+// A module's or menu's resource name: the file's stem in upper case, letters,
+// digits and "_" only (resource names must not look like "#n" ids).
+std::u16string ResourceName(const fs::path& file, const std::string& shown, const char* what)
 {
-    std::u16string stem = script.stem().u16string();
+    std::u16string stem = file.stem().u16string();
     if (stem.empty())
-        throw SaverBuildError("scripts/" + Utf8(script.filename()) + ": a script needs a name");
+        throw SaverBuildError(shown + ": a " + what + " needs a name");
     for (char16_t& c : stem) {
         c = AsciiUpper(c);
         if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'))
-            throw SaverBuildError("scripts/" + Utf8(script.filename()) +
-                                  ": a script's name holds only letters, digits and _");
+            throw SaverBuildError(shown + ": a " + what + "'s name holds only letters, digits and _");
     }
     return stem;
 }
 
+std::u16string ModuleName(const fs::path& script)
+{
+    return ResourceName(script, "scripts/" + Utf8(script.filename()), "script");
+}
+
+// The files of a subfolder with the extension (either case), sorted; none
+// when there is no such folder.
+std::vector<fs::path> FilesIn(const fs::path& folder, const char* sub, const char* lower, const char* upper)
+{
+    fs::path dir = folder / sub;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    if (!fs::is_directory(dir, ec))
+        return files;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == lower || entry.path().extension() == upper)
+            files.push_back(entry.path());
+    if (ec)
+        throw SaverBuildError(std::string("cannot list ") + sub + "/");
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// menus/*.menu: one packed MENUS resource each, named after its file.
+void AddMenus(const fs::path& folder, std::vector<BuiltResource>& resources)
+{
+    std::vector<std::u16string> names;
+    for (const fs::path& file : FilesIn(folder, "menus", ".menu", ".MENU")) {
+        const std::string shown = "menus/" + Utf8(file.filename());
+        std::u16string name = ResourceName(file, shown, "menu");
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            throw SaverBuildError(shown + ": another menu has the name " + Utf8(fs::path(name)));
+        names.push_back(name);
+        const Bytes text = ReadFile(file, shown);
+        zelph::MenuDefinition definition;
+        try {
+            definition = ReadMenuText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+        } catch (const MenuTextError& e) {
+            throw SaverBuildError(shown + ": " + e.what());
+        }
+        resources.push_back({u"MENUS", name, PackContainer(zelph::WriteMenuDefinition(definition))});
+    }
+}
+
 void AddScripts(const fs::path& folder, std::vector<BuiltResource>& resources)
 {
-    fs::path scripts = folder / "scripts";
-    std::error_code ec;
-    if (!fs::is_directory(scripts, ec))
+    const std::vector<fs::path> sources = FilesIn(folder, "scripts", ".zps", ".ZPS");
+    if (sources.empty())
         return;
-    std::vector<fs::path> sources;
-    for (const auto& entry : fs::directory_iterator(scripts, ec))
-        if (entry.path().extension() == ".zps" || entry.path().extension() == ".ZPS")
-            sources.push_back(entry.path());
-    if (ec)
-        throw SaverBuildError("cannot list scripts/");
-    std::sort(sources.begin(), sources.end());
 
     zelph::EnginePtr engine(zelph::CreateEngine());
     if (!engine)
@@ -144,6 +180,7 @@ BuiltSaver BuildSaver(const fs::path& folder, const fs::path& controlFile)
         built.resources.push_back({u"VEXPAK", u"FP", PackContainer(ReadFile(controlFile, PathText(controlFile)))});
 
     AddScripts(folder, built.resources);
+    AddMenus(folder, built.resources);
 
     built.trailer = Bytes(8, 0);
     if (d.attachments) {

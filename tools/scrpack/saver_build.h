@@ -1,5 +1,5 @@
 // `scrpack build`: everything a saver folder packages into, made from the
-// folder alone (saver.ini, the files it names, scripts/*.zps). Writing the
+// folder alone (saver.ini, the files it names, scripts/*.zps, menus/*.menu). Writing the
 // executable is the packager's part.
 #pragma once
 
@@ -24,7 +24,8 @@ struct BuiltSaver {
     // VEXPAK/ID, ST (packed), CS (the settings' fingerprint), ML (packed), BK
     // (the preview picture, packed, when it is a bitmap), FP
     // (the movie control's file, packed) unless saver.ini keeps it out, and
-    // one packed ZELPH module per script, named after its file in upper case.
+    // one packed ZELPH module per script and one packed MENUS definition per
+    // menu file, each named after its file in upper case.
     std::vector<BuiltResource> resources;
     // What to append to the executable: the attachment archive and its
     // trailer, or without attachments a trailer that says so (length and
