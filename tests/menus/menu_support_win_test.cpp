@@ -9,6 +9,7 @@
 #include "tests/support/test_windows_win.h"
 #include "tests/support/xdotool_win.h"
 
+#include "framework/gdi_win.h"
 #include "framework/handle_win.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,28 @@ std::uint32_t Adjusted(int index, int dL, int dS)
     return static_cast<std::uint32_t>(c.r) << 16 | c.g << 8 | c.b;
 }
 
+// A 16 x 16 icon, all red.
+Icon RedIcon()
+{
+    WindowDc screen(nullptr);
+    ::Bitmap colour(CreateCompatibleBitmap(screen.Get(), 16, 16));
+    ::Bitmap mask(CreateBitmap(16, 16, 1, 1, nullptr));
+    {
+        MemoryDc dc(CreateCompatibleDC(screen.Get()));
+        SelectObjectScope select(dc.Get(), colour.Get());
+        ::Brush red(CreateSolidBrush(RGB(255, 0, 0)));
+        RECT all{0, 0, 16, 16};
+        FillRect(dc.Get(), &all, red.Get());
+        SelectObjectScope selectMask(dc.Get(), mask.Get());
+        PatBlt(dc.Get(), 0, 0, 16, 16, BLACKNESS);  // opaque everywhere
+    }
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmColor = colour.Get();
+    info.hbmMask = mask.Get();
+    return Icon(CreateIconIndirect(&info));
+}
+
 menus::MenuMetrics FontMetrics()
 {
     WindowDc screen(nullptr);
@@ -196,8 +219,17 @@ TEST_F(FlatMenus, StyledWindowGetsTheFlatLook)
     MenuOwner owner;
     ASSERT_TRUE(owner.Create(true));
     ::Menu menu = MakeMenu();
+    // A command's own icon; one that is gone leaves the check mark.
+    Icon icon = RedIcon();
+    ASSERT_TRUE(icon);
+    HICON gone = CopyIcon(icon.Get());
+    DestroyIcon(gone);
+    menus::SetItemIcon(kOpen, icon.Get());
+    menus::SetItemIcon(kWrap, gone);
     MenuSeen seen;
     TrackWhileDriving(owner, menu.Get(), seen, Close);
+    menus::SetItemIcon(kOpen, nullptr);
+    menus::SetItemIcon(kWrap, nullptr);
     ASSERT_TRUE(seen.shown);
     Save(seen, "menus-flat.bmp");
     EXPECT_TRUE(seen.subclassed);
@@ -222,8 +254,14 @@ TEST_F(FlatMenus, StyledWindowGetsTheFlatLook)
     auto at = [&](const RECT& item, int x, int y) { return p.At(seen.client.x + item.left + x, seen.client.y + item.top + y); };
     const RECT open = owner.drawn[kOpen];
     const int itemHeight = open.bottom - open.top;
-    EXPECT_TRUE(NearColor(at(open, 10, itemHeight / 2), Adjusted(COLOR_BTNFACE, 20, 0))) << "icon column";
-    EXPECT_TRUE(NearColor(at(open, 25, 1), Adjusted(COLOR_BTNFACE, 75, 0))) << "text area";
+    const RECT fish = owner.drawn[kFish];
+    EXPECT_TRUE(NearColor(at(fish, 10, itemHeight / 2), Adjusted(COLOR_BTNFACE, 20, 0))) << "icon column";
+    EXPECT_TRUE(NearColor(at(fish, 25, 1), Adjusted(COLOR_BTNFACE, 75, 0))) << "text area";
+    // The command's icon covers (3, 3) to (19, 19).
+    for (POINT corner : {POINT{3, 3}, POINT{18, 3}, POINT{3, 18}, POINT{18, 18}})
+        EXPECT_EQ(at(open, corner.x, corner.y), 0xFF0000u) << corner.x << "," << corner.y;
+    EXPECT_NE(at(open, 2, 2), 0xFF0000u);
+    EXPECT_NE(at(open, 19, 19), 0xFF0000u);
 
     // The check box: its highlight frame is the item's height less one pixel above and below.
     const RECT wrap = owner.drawn[kWrap];
