@@ -302,6 +302,43 @@ TEST_F(FlatMenus, StyledWindowGetsTheFlatLook)
     EXPECT_FALSE(inkBetween(saveAs, 0, 29)) << "icon column of an item without icon or check";
 }
 
+TEST_F(FlatMenus, SelectedItemIsFramedAndItsIconRaised)
+{
+    ASSERT_TRUE(XdotoolAvailable()) << "no xdotool relay beside the test";
+    MenuOwner owner;
+    ASSERT_TRUE(owner.Create(true));
+    ::Menu menu = MakeMenu();
+    Icon icon = RedIcon();
+    menus::SetItemIcon(kOpen, icon.Get());
+    ASSERT_TRUE(Xdotool("windowfocus --sync " + std::to_string(XWindowOf(owner.Handle()))));
+    SetForegroundWindow(owner.Handle());
+    PumpFor(100);
+    MenuSeen seen;
+    std::unique_ptr<Picture> selected;
+    TrackWhileDriving(owner, menu.Get(), seen, [&](HWND window) {
+        if (Xdotool("key Down")) {
+            Sleep(400);
+            selected = std::make_unique<Picture>(seen.picture->Width(), seen.picture->Height());
+            CaptureScreen(seen.window, *selected);
+        }
+        Xdotool("key Escape");
+    });
+    menus::SetItemIcon(kOpen, nullptr);
+    ASSERT_TRUE(seen.shown);
+    ASSERT_TRUE(selected) << "the key did not reach the menu";
+    EXPECT_TRUE(selected->Save(fs::path(ZELPH_SCREENSHOTS) / "menus-flat-selected.bmp"));
+    ASSERT_TRUE(owner.drawn.count(kOpen));
+    const RECT open = owner.drawn[kOpen];
+    auto at = [&](int x, int y) { return selected->At(seen.client.x + open.left + x, seen.client.y + open.top + y); };
+    const int height = open.bottom - open.top;
+    EXPECT_TRUE(NearColor(at(0, height / 2), Hex(GetSysColor(COLOR_HIGHLIGHT)))) << std::hex << at(0, height / 2);
+    EXPECT_TRUE(NearColor(at(40, 1), Adjusted(COLOR_HIGHLIGHT, 70, -57))) << std::hex << at(40, 1);
+    // Raised: the icon one pixel up and left, its silhouette below and right.
+    EXPECT_EQ(at(2, 2), 0xFF0000u);
+    EXPECT_NE(at(19, 19), 0xFF0000u);
+    EXPECT_TRUE(NearColor(at(19, 19), Adjusted(COLOR_HIGHLIGHT, 50, -66))) << std::hex << at(19, 19);
+}
+
 TEST_F(FlatMenus, WindowWithoutTheStyleKeepsTheSystemsMenus)
 {
     MenuOwner owner;
