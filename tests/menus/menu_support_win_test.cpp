@@ -101,12 +101,17 @@ struct MenuSeen {
     std::unique_ptr<Picture> picture;
 };
 
-// Opens the menu (modal) at (40, 40) of the screen while a second thread looks
-// at it, does `act` and makes sure it closes; the command chosen, or 0.
-UINT TrackWhileDriving(MenuOwner& owner, HMENU menu, MenuSeen& seen, const std::function<void(HWND)>& act)
+// Opens a menu with `open` on this thread (it returns when the menu has
+// closed) while a second thread does `start`, waits for the menu window, looks
+// at it, does `act` and makes sure it closes.
+UINT DriveMenu(MenuOwner& owner, MenuSeen& seen, const std::function<void()>& start,
+               const std::function<void(HWND)>& act, const std::function<UINT(const std::atomic<bool>&)>& open)
 {
     const DWORD uiThread = GetCurrentThreadId();
+    std::atomic<bool> finished = false;
     std::thread driver([&] {
+        if (start)
+            start();
         HWND found = nullptr;
         for (int i = 0; i < 250 && !found; ++i, Sleep(20))
             found = [&]() -> HWND {
@@ -125,29 +130,38 @@ UINT TrackWhileDriving(MenuOwner& owner, HMENU menu, MenuSeen& seen, const std::
                     reinterpret_cast<LPARAM>(&w));
                 return w;
             }();
-        if (!found)
-            return;
-        Sleep(500);  // painted
-        seen.shown = true;
-        seen.subclassed = GetPropW(found, L"XPWndProp_OldProc") != nullptr;
-        GetWindowRect(found, &seen.window);
-        POINT origin{0, 0};
-        ClientToScreen(found, &origin);
-        seen.client = {origin.x - seen.window.left, origin.y - seen.window.top};
-        seen.picture = std::make_unique<Picture>(seen.window.right - seen.window.left,
-                                                 seen.window.bottom - seen.window.top);
-        CaptureScreen(seen.window, *seen.picture);
-        act(found);
-        for (int i = 0; i < 100 && IsWindowVisible(found); ++i)
-            Sleep(20);
-        if (IsWindowVisible(found))
-            PostMessageW(owner.Handle(), WM_CANCELMODE, 0, 0);
+        if (found) {
+            Sleep(500);  // painted
+            seen.shown = true;
+            seen.subclassed = GetPropW(found, L"XPWndProp_OldProc") != nullptr;
+            GetWindowRect(found, &seen.window);
+            POINT origin{0, 0};
+            ClientToScreen(found, &origin);
+            seen.client = {origin.x - seen.window.left, origin.y - seen.window.top};
+            seen.picture = std::make_unique<Picture>(seen.window.right - seen.window.left,
+                                                     seen.window.bottom - seen.window.top);
+            CaptureScreen(seen.window, *seen.picture);
+            act(found);
+            for (int i = 0; i < 100 && IsWindowVisible(found); ++i)
+                Sleep(20);
+            if (IsWindowVisible(found))
+                PostMessageW(owner.Handle(), WM_CANCELMODE, 0, 0);
+        }
+        finished = true;
     });
-    const UINT command = static_cast<UINT>(
-        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, 40, 40, owner.Handle(), nullptr));
+    const UINT command = open(finished);
     driver.join();
     PumpFor(100);
     return command;
+}
+
+// Opens the pop-up menu (modal) at (40, 40) of the screen; the command chosen, or 0.
+UINT TrackWhileDriving(MenuOwner& owner, HMENU menu, MenuSeen& seen, const std::function<void(HWND)>& act)
+{
+    return DriveMenu(owner, seen, nullptr, act, [&](const std::atomic<bool>&) {
+        return static_cast<UINT>(
+            TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, 40, 40, owner.Handle(), nullptr));
+    });
 }
 
 void Close(HWND)
@@ -337,6 +351,66 @@ TEST_F(FlatMenus, SelectedItemIsFramedAndItsIconRaised)
     EXPECT_EQ(at(2, 2), 0xFF0000u);
     EXPECT_NE(at(19, 19), 0xFF0000u);
     EXPECT_TRUE(NearColor(at(19, 19), Adjusted(COLOR_HIGHLIGHT, 50, -66))) << std::hex << at(19, 19);
+}
+
+TEST_F(FlatMenus, MenuBarItemsAreFlatAndTheOpenOnesMenuJoinsIt)
+{
+    ASSERT_TRUE(XdotoolAvailable()) << "no xdotool relay beside the test";
+    MenuOwner owner;
+    ASSERT_TRUE(owner.Create(true));
+    ::Menu file = MakeMenu();
+    ::Menu bar(CreateMenu());
+    AppendMenuW(bar.Get(), MF_POPUP, reinterpret_cast<UINT_PTR>(file.Get()), L"&File");
+    AppendMenuW(bar.Get(), MF_STRING, 201, L"&Help");
+    ASSERT_TRUE(SetMenu(owner.Handle(), bar.Get()));
+    file.Release();  // the bar owns it now
+    menus::PrepareMenuBar(owner.Handle());
+    PumpFor(300);
+    ASSERT_TRUE(owner.drawn.count(201)) << "the bar's items are the owner's to draw";
+
+    RECT fileItem{}, helpItem{};
+    ASSERT_TRUE(GetMenuItemRect(owner.Handle(), bar.Get(), 0, &fileItem));
+    ASSERT_TRUE(GetMenuItemRect(owner.Handle(), bar.Get(), 1, &helpItem));
+    Picture closed(helpItem.right, helpItem.bottom);
+    CaptureScreen(RECT{0, 0, helpItem.right, helpItem.bottom}, closed);
+    EXPECT_TRUE(NearColor(closed.At(helpItem.left + 1, helpItem.top + 1), Hex(GetSysColor(COLOR_BTNFACE))));
+
+    ASSERT_TRUE(Xdotool("windowfocus --sync " + std::to_string(XWindowOf(owner.Handle()))));
+    SetForegroundWindow(owner.Handle());
+    PumpFor(100);
+    MenuSeen seen;
+    std::unique_ptr<Picture> open;
+    const POINT click{(fileItem.left + fileItem.right) / 2, (fileItem.top + fileItem.bottom) / 2};
+    DriveMenu(
+        owner, seen,
+        [&] { Xdotool("mousemove --sync " + std::to_string(click.x) + " " + std::to_string(click.y) + " click 1"); },
+        [&](HWND) {
+            open = std::make_unique<Picture>(helpItem.right, helpItem.bottom);
+            CaptureScreen(RECT{0, 0, helpItem.right, helpItem.bottom}, *open);
+            // Escape closes the pop-up and leaves the bar selected; the
+            // cancel ends the menu mode.
+            Xdotool("key Escape");
+            Sleep(200);
+            PostMessageW(owner.Handle(), WM_CANCELMODE, 0, 0);
+        },
+        [&](const std::atomic<bool>& finished) {
+            PumpUntil([&] { return finished.load(); }, 20000);
+            return 0u;
+        });
+    ASSERT_TRUE(seen.shown) << "the click did not open the menu";
+    Save(seen, "menus-bar-dropdown.bmp");
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->Save(fs::path(ZELPH_SCREENSHOTS) / "menus-bar-open.bmp"));
+
+    // The open item: framed, with the bar's face in the 4 pixels at its right.
+    EXPECT_TRUE(NearColor(open->At(fileItem.left, fileItem.top + 5), Hex(GetSysColor(COLOR_3DDKSHADOW))));
+    EXPECT_TRUE(NearColor(open->At(fileItem.left + 5, fileItem.top + 5), Adjusted(COLOR_BTNFACE, 20, 0)));
+    // The menu hangs one pixel into the item and its frame is open towards it.
+    EXPECT_EQ(seen.window.top, fileItem.bottom - 1);
+    const Picture& p = *seen.picture;
+    const int gapX = (fileItem.left + fileItem.right) / 2 - seen.window.left;
+    EXPECT_TRUE(NearColor(p.At(gapX, 0), Adjusted(COLOR_BTNFACE, 20, 0))) << std::hex << p.At(gapX, 0);
+    EXPECT_TRUE(NearColor(p.At(p.Width() - 3, 0), Hex(GetSysColor(COLOR_3DDKSHADOW)))) << std::hex << p.At(p.Width() - 3, 0);
 }
 
 TEST_F(FlatMenus, WindowWithoutTheStyleKeepsTheSystemsMenus)
