@@ -388,7 +388,7 @@ void DrawItem(HWND window, const DRAWITEMSTRUCT& draw)
 
 void OnInitMenuPopup(HWND window, HMENU menu, bool isSystemMenu)
 {
-    if (isSystemMenu || !HasMenuStyle(window) || !IsMenu(menu) || menu == GetSystemMenu(window, FALSE))
+    if (isSystemMenu || !HasMenuStyle(window) || !IsMenu(menu))
         return;
     PrepareItems(window, menu, false);
 }

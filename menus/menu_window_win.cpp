@@ -207,6 +207,35 @@ LRESULT CALLBACK MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 } // namespace
 
+OsClass SystemClass()
+{
+    static const OsClass kind = [] {
+        OSVERSIONINFOW info{};
+        info.dwOSVersionInfoSize = sizeof info;
+        // The manifest declares the systems we know, so later ones report
+        // their own version; any of them counts as the newest kind.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        if (!GetVersionExW(&info))
+            return OsClass::kUnknown;
+#pragma GCC diagnostic pop
+        return ClassifyWindows(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion);
+    }();
+    return kind;
+}
+
+RECT& MenuBarGap()
+{
+    static RECT gap{};
+    return gap;
+}
+
+bool& ItemDrawnSincePrint()
+{
+    static bool drawn = false;
+    return drawn;
+}
+
 void AttachMenuWindow(HWND window)
 {
     if (!Find(window)) {
