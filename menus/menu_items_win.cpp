@@ -440,8 +440,10 @@ bool OnMenuChar(HWND window, wchar_t typed, UINT flags, HMENU menu, LRESULT& res
     std::vector<std::wstring> texts;
     for (int i = 0; i < count; ++i)
         texts.push_back(RememberedText(ReadItem(menu, i)));
+    // CharUpper takes and gives one character in the low word of a pointer.
     auto upper = [](wchar_t c) {
-        return static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)))));
+        LPWSTR upperCased = CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)));
+        return static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(upperCased));
     };
     std::optional<std::size_t> found = FindMnemonicItem(texts, typed, upper);
     if (!found)

@@ -265,7 +265,9 @@ TEST_F(FlatMenus, StyledWindowGetsTheFlatLook)
     const RECT separator = owner.drawn[0];
     EXPECT_EQ(separator.bottom - separator.top, metrics.separatorHeight);
 
-    auto at = [&](const RECT& item, int x, int y) { return p.At(seen.client.x + item.left + x, seen.client.y + item.top + y); };
+    auto at = [&](const RECT& item, int x, int y) {
+        return p.At(seen.client.x + item.left + x, seen.client.y + item.top + y);
+    };
     const RECT open = owner.drawn[kOpen];
     const int itemHeight = open.bottom - open.top;
     const RECT fish = owner.drawn[kFish];
@@ -410,7 +412,8 @@ TEST_F(FlatMenus, MenuBarItemsAreFlatAndTheOpenOnesMenuJoinsIt)
     const Picture& p = *seen.picture;
     const int gapX = (fileItem.left + fileItem.right) / 2 - seen.window.left;
     EXPECT_TRUE(NearColor(p.At(gapX, 0), Adjusted(COLOR_BTNFACE, 20, 0))) << std::hex << p.At(gapX, 0);
-    EXPECT_TRUE(NearColor(p.At(p.Width() - 3, 0), Hex(GetSysColor(COLOR_3DDKSHADOW)))) << std::hex << p.At(p.Width() - 3, 0);
+    EXPECT_TRUE(NearColor(p.At(p.Width() - 3, 0), Hex(GetSysColor(COLOR_3DDKSHADOW))))
+        << std::hex << p.At(p.Width() - 3, 0);
 }
 
 TEST_F(FlatMenus, WindowWithoutTheStyleKeepsTheSystemsMenus)
