@@ -101,6 +101,16 @@ struct MenuSeen {
     std::unique_ptr<Picture> picture;
 };
 
+BOOL CALLBACK FindVisibleMenuWindow(HWND window, LPARAM found)
+{
+    wchar_t name[16];
+    if (GetClassNameW(window, name, 16) && lstrcmpW(name, L"#32768") == 0 && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // Opens a menu with `open` on this thread (it returns when the menu has
 // closed) while a second thread does `start`, waits for the menu window, looks
 // at it, does `act` and makes sure it closes.
@@ -114,22 +124,7 @@ UINT DriveMenu(MenuOwner& owner, MenuSeen& seen, const std::function<void()>& st
             start();
         HWND found = nullptr;
         for (int i = 0; i < 250 && !found; ++i, Sleep(20))
-            found = [&]() -> HWND {
-                HWND w = nullptr;
-                EnumThreadWindows(
-                    uiThread,
-                    [](HWND window, LPARAM out) {
-                        wchar_t name[16];
-                        if (GetClassNameW(window, name, 16) && lstrcmpW(name, L"#32768") == 0 &&
-                            IsWindowVisible(window)) {
-                            *reinterpret_cast<HWND*>(out) = window;
-                            return FALSE;
-                        }
-                        return TRUE;
-                    },
-                    reinterpret_cast<LPARAM>(&w));
-                return w;
-            }();
+            EnumThreadWindows(uiThread, FindVisibleMenuWindow, reinterpret_cast<LPARAM>(&found));
         if (found) {
             Sleep(500);  // painted
             seen.shown = true;
