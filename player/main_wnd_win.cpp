@@ -4,6 +4,7 @@
 #include "framework/text_win.h"
 #include "base/ansi_text.h"
 #include "base/ascii_case.h"
+#include "menus/menu_support_win.h"
 #include "script/host/menu_class_win.h"
 #include "script/host/menu_command_map.h"
 #include "script/host/windows_hosts_win.h"
@@ -132,6 +133,7 @@ bool CMainWnd::CreateControl()
     host_.AdviseEvents(nullptr, [this](DISPID id, const DISPPARAMS& params) { OnFsCommand(id, params); }, &error);
     if (HWND control = host_.ControlWindow())
         SetFocus(control);
+    menus::EnableMenuStyle(Handle(), true);
     return true;
 }
 
@@ -242,6 +244,24 @@ LRESULT CMainWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         OnCommand(wParam);
         return Default(message, wParam, lParam);
+    case WM_INITMENUPOPUP:
+        menus::OnInitMenuPopup(Handle(), reinterpret_cast<HMENU>(wParam), HIWORD(lParam) != 0);
+        return Default(message, wParam, lParam);
+    case WM_MEASUREITEM:
+        if (menus::OnMeasureItem(Handle(), *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
+            return TRUE;
+        return Default(message, wParam, lParam);
+    case WM_DRAWITEM:
+        if (menus::OnDrawItem(Handle(), *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)))
+            return TRUE;
+        return Default(message, wParam, lParam);
+    case WM_MENUCHAR: {
+        LRESULT answer = 0;
+        if (menus::OnMenuChar(Handle(), static_cast<wchar_t>(LOWORD(wParam)), HIWORD(wParam),
+                              reinterpret_cast<HMENU>(lParam), answer))
+            return answer;
+        return Default(message, wParam, lParam);
+    }
     case WM_SYSCOMMAND:
         // Windows asks the foreground window to start the screensaver: it runs.
         if ((wParam & 0xFFF0) == SC_SCREENSAVE)

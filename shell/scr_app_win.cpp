@@ -11,6 +11,7 @@
 #include "base/file_system.h"
 #include "config/config_dialog_win.h"
 #include "config/help_win.h"
+#include "menus/menu_support_win.h"
 #include "player/cd_autorun.h"
 #include "player/machine_settings_win.h"
 #include "player/main_wnd_win.h"
@@ -206,6 +207,7 @@ bool CScrApp::InitInstance()
         installHook_ = true;
         return false;
     }
+    menuSupport_ = menus::InitMenuSupport();
     if (command_.mode == ScrMode::kSetDefault) {
         setDefault_ = true;
         bool named = SetAsDefaultScreensaver(ExecutablePath());
@@ -365,6 +367,10 @@ int CScrApp::ExitInstance()
         ole_.reset();
         UnloadPrivatePlayer();
         DeleteWorkingFolder();
+    }
+    if (menuSupport_) {
+        menus::ReleaseMenuSupport();
+        menuSupport_ = false;
     }
     return CWinApp::ExitInstance();
 }

@@ -48,6 +48,7 @@ private:
     ScrCommand command_;
     bool installHook_ = false;
     bool setDefault_ = false;
+    bool menuSupport_ = false;  // the flat menus' hook is counted for this run
     std::string identityText_;
     Settings settings_;
     MovieList movies_;

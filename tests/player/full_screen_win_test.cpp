@@ -201,6 +201,7 @@ TEST_F(FullScreen, TheMovieFillsThePrimaryScreen)
         LONG style = GetWindowLongW(window, GWL_STYLE);
         EXPECT_TRUE(style & WS_POPUP);
         EXPECT_EQ(style & WS_CAPTION, 0) << "no caption";
+        EXPECT_EQ(GetPropW(window, L"XPWndProp_MenuXP"), reinterpret_cast<HANDLE>(1)) << "asks for flat menus";
 
         zelph::test::Picture shot(width, height);
         ASSERT_TRUE(shot.Ok());
