@@ -87,6 +87,8 @@ private:
     void Add(Context* ctx, const char* name)
     {
         const Atom atom = InternAtom(ctx, name);
+        if (ctx->memberNames)
+            ctx->memberNames->emplace_back(name);
         if (atom >= byAtom_.size())
             byAtom_.resize(atom + 1, 0);
         ++count_;

@@ -134,6 +134,10 @@ struct Context {
 
     HostHook hook = nullptr;
     void* hookData = nullptr;
+    // When set, every member table a class makes (class_util.h) appends its
+    // names here: how the reference generator (tools/refdoc) lists the members
+    // the registered classes really answer to.
+    std::vector<std::string>* memberNames = nullptr;
     std::uint32_t hostWord1 = 0;
     std::uint32_t hostWord2 = 0xFFFFFFFFu;
 
