@@ -138,6 +138,18 @@ std::string ValueText(const LiveClasses& live, const Value& v)
     return "";
 }
 
+// A heading's or link's text: names such as _Preferences_ are not emphasis.
+std::string Plain(const std::string& name)
+{
+    std::string out;
+    for (char c : name) {
+        if (c == '_' || c == '*')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 std::string Anchor(const std::string& name)
 {
     std::string a;
@@ -212,10 +224,10 @@ std::string RenderPage(const Descriptions& d, const LiveClasses& live, const std
                       regenerate + " -->\n\n# " + d.title + "\n\n";
     RenderIntro(out, d.intro);
     for (const auto& [first, s] : order)
-        out += "- [" + s->name + "](#" + Anchor(s->name) + ")\n";
+        out += "- [" + Plain(s->name) + "](#" + Anchor(s->name) + ")\n";
     out += "\n";
     for (const auto& [first, s] : order) {
-        out += "## " + s->name + "\n\n";
+        out += "## " + Plain(s->name) + "\n\n";
         RenderIntro(out, s->intro);
         std::vector<const Member*> members;
         if (IsClass(*s, ix)) {
