@@ -35,8 +35,8 @@ Index IndexOf(const LiveClasses& live)
     return ix;
 }
 
-// A section is a class when its name is a registered global that no group
-// entry claims.
+// A section is a class when its name is a registered global; any other
+// section is a group of globals.
 bool IsClass(const Section& s, const Index& ix)
 {
     return ix.registrationOf.count(s.name) > 0;
