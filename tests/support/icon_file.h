@@ -10,9 +10,9 @@
 
 namespace zelph::test {
 
-// A 16 x 16 icon file of one colour (32 bits per pixel, an empty mask).
+// A 16 x 16 icon file of one colour (32 bits per pixel, an empty mask):
 // `argb` fills every pixel.
-inline void WriteIconFile(const std::filesystem::path& path, std::uint32_t argb = 0xFF2080C0u)
+inline Bytes IconFileBytes(std::uint32_t argb = 0xFF2080C0u)
 {
     Bytes b;
     const std::uint32_t pixels = 16 * 16 * 4, mask = 16 * 4, image = 40 + pixels + mask;
@@ -32,6 +32,12 @@ inline void WriteIconFile(const std::filesystem::path& path, std::uint32_t argb 
     for (std::uint32_t i = 0; i < 16 * 16; ++i)
         AppendU32LE(b, argb);
     b.insert(b.end(), mask, 0);
+    return b;
+}
+
+inline void WriteIconFile(const std::filesystem::path& path, std::uint32_t argb = 0xFF2080C0u)
+{
+    const Bytes b = IconFileBytes(argb);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
