@@ -370,6 +370,32 @@ true;
     }();
 }
 
+// A script that listens to the control window's messages sits above the
+// player's own subclass: the wake-up rules still see the input, and the chain
+// comes apart cleanly when the player ends.
+TEST_F(PackagedScripts, AScriptOverTheControlWindowKeepsTheWakeUpRules)
+{
+    PackageScripts({{"initialize", kOpenTrace + "true;"},
+                    {"listen", R"(
+clicks = 0;
+w = FlashPlayer.window;
+w.onMessage = function (message, wParam, lParam) {
+    if (message == 0x201 && clicks++ == 0)
+        trace('the script saw a click');
+};
+trace('listening ' + (w != null));
+)"}},
+                   CommandMovie({{"Zelph_AsynRun", "Listen"}}), "wake up = left click");
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(WaitForTrace("listening ", true)) << TraceDump();
+    run->Settle();
+    EXPECT_TRUE(run->Playing());
+    Click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    ExpectOrderlyEnd(*run, "after a click on the movie");
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"listening true", "the script saw a click"}));
+}
+
 // A visible menu window of any program, or null.
 HWND VisibleMenuWindow()
 {
