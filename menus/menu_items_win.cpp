@@ -452,6 +452,12 @@ bool OnMenuChar(HWND window, wchar_t typed, UINT flags, HMENU menu, LRESULT& res
     return true;
 }
 
+std::wstring ItemCaption(HMENU menu, int position)
+{
+    const MenuItem item = ReadItem(menu, position);
+    return item.type & MFT_OWNERDRAW ? RememberedText(item) : item.text;
+}
+
 void SetItemIcon(UINT command, HICON icon)
 {
     if (icon)

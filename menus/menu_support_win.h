@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace menus {
 
 // Sets or removes the property that asks for the flat menus.
@@ -34,5 +36,9 @@ void PrepareMenuBar(HWND window);
 // The 16 x 16 icon of a command (not owned; null removes it). It wins over a
 // toolbar's image of the same command.
 void SetItemIcon(UINT command, HICON icon);
+
+// The caption of the item at the position as its menu shows it: a prepared
+// item keeps its text here, the system's menu holds none.
+std::wstring ItemCaption(HMENU menu, int position);
 
 } // namespace menus

@@ -6,8 +6,6 @@
 #include "script/host/application_state_win.h"
 #include "script/host/movie_info.h"
 
-#include <commctrl.h>
-
 #include <fstream>
 
 namespace {
@@ -15,6 +13,9 @@ namespace {
 // Enough of a movie file for its frame rectangle, also when its body is
 // compressed (a compressed block may open with a few hundred bytes of tables).
 constexpr std::size_t kHeaderBytes = 4096;
+
+constexpr wchar_t kHostProperty[] = L"ZelphFlashHost";
+constexpr wchar_t kNextProcProperty[] = L"ZelphFlashHostNext";
 
 } // namespace
 
@@ -38,9 +39,17 @@ bool CFlashHostWnd::CreateWithControl(HWND parent, const std::wstring& controlFi
         DestroyWindow(Handle());
         return false;
     }
-    if (HWND control = ControlWindow(); control && SetWindowSubclass(control, &ControlWindowProc, 0,
-                                                                     reinterpret_cast<DWORD_PTR>(this)))
-        subclassed_ = control;
+    if (HWND control = ControlWindow()) {
+        const auto next = GetWindowLongPtrW(control, GWLP_WNDPROC);
+        if (next && SetPropW(control, kHostProperty, this) &&
+            SetPropW(control, kNextProcProperty, reinterpret_cast<HANDLE>(next)) &&
+            SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlWindowProc))) {
+            subclassed_ = control;
+        } else {
+            RemovePropW(control, kHostProperty);
+            RemovePropW(control, kNextProcProperty);
+        }
+    }
     return true;
 }
 
@@ -88,25 +97,37 @@ LRESULT CFlashHostWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (ApplyRules(Handle(), message, wParam, lParam, &result))
         return result;
     if (message == WM_DESTROY) {
-        if (subclassed_) {
-            RemoveWindowSubclass(subclassed_, &ControlWindowProc, 0);
-            subclassed_ = nullptr;
-        }
+        Unsubclass();
         movie_.Reset();
     }
     return AxHost::HandleMessage(message, wParam, lParam);
 }
 
-LRESULT CALLBACK CFlashHostWnd::ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                                  DWORD_PTR self)
+void CFlashHostWnd::Unsubclass()
 {
-    auto* host = reinterpret_cast<CFlashHostWnd*>(self);
-    LRESULT result = 0;
-    if (host->ApplyRules(hwnd, message, wParam, lParam, &result))
-        return result;
-    if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, &ControlWindowProc, 0);
-        host->subclassed_ = nullptr;
+    HWND control = subclassed_;
+    subclassed_ = nullptr;
+    if (!control || !IsWindow(control))
+        return;
+    RemovePropW(control, kHostProperty);
+    // Under a procedure set later ours stays, passing everything on.
+    if (GetWindowLongPtrW(control, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&ControlWindowProc)) {
+        SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropW(control, kNextProcProperty)));
+        RemovePropW(control, kNextProcProperty);
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK CFlashHostWnd::ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto next = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kNextProcProperty));
+    if (auto* host = static_cast<CFlashHostWnd*>(GetPropW(hwnd, kHostProperty))) {
+        LRESULT result = 0;
+        if (host->ApplyRules(hwnd, message, wParam, lParam, &result))
+            return result;
+        if (message == WM_NCDESTROY)
+            host->Unsubclass();
+    }
+    if (message == WM_NCDESTROY)
+        RemovePropW(hwnd, kNextProcProperty);
+    return next ? CallWindowProcW(next, hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -44,8 +44,12 @@ private:
     // count positions from the same corner). True when the message is
     // consumed, with its result in *result.
     bool ApplyRules(HWND target, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-    static LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                             DWORD_PTR self);
+    // The control's window is subclassed through its procedure pointer (the
+    // common controls' subclassing would load their library at start-up):
+    // the host and the procedure before ours are window properties. A
+    // procedure set over ours later keeps it in the chain, without the host.
+    static LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void Unsubclass();
 
     ComPtr<IMovieControl> movie_;
     HWND subclassed_ = nullptr;

@@ -3,6 +3,7 @@
 #include "base/byte_io.h"
 #include "framework/app_win.h"
 #include "framework/text_win.h"
+#include "menus/menu_support_win.h"
 #include "player/cd_autorun.h"
 #include "player/machine_settings_win.h"
 #include "player/main_wnd_win.h"
@@ -166,4 +167,23 @@ void ScrHostServices::ApplyCdAutorun(bool disable)
     // The state found at start-up stays recorded; the exit puts that back.
     std::unique_ptr<RegistryKey> policies = OpenExplorerPolicies();
     SwitchCdAutorun(policies.get(), !disable);
+}
+
+void ScrHostServices::SetMenuCommandIcon(UINT command, HICON icon)
+{
+    menus::SetItemIcon(command, icon);
+}
+
+void ScrHostServices::MenuBarChanged(HWND window)
+{
+    // A window with the flat menus prepares the bar's new items and redraws it.
+    if (menus::HasMenuStyle(window))
+        menus::PrepareMenuBar(window);
+    else
+        DrawMenuBar(window);
+}
+
+std::wstring ScrHostServices::MenuItemCaption(HMENU menu, int position)
+{
+    return menus::ItemCaption(menu, position);
 }

@@ -35,6 +35,9 @@ public:
     zelph::HostPreferences Preferences() override;
     void SetPreferences(const zelph::HostPreferences& preferences) override;
     void ApplyCdAutorun(bool disable) override;
+    void SetMenuCommandIcon(UINT command, HICON icon) override;
+    void MenuBarChanged(HWND window) override;
+    std::wstring MenuItemCaption(HMENU menu, int position) override;
 
 private:
     CWinApp& app_;

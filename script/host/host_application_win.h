@@ -79,12 +79,24 @@ public:
     // Sets or clears the "no autorun on CD-ROM drives" bit of the system's
     // autorun policy, when that value exists.
     virtual void ApplyCdAutorun(bool disable) = 0;
+
+    // Menus that the application draws itself. A command's 16 x 16 icon was
+    // loaded, or is about to be destroyed (null); the icon stays the caller's.
+    virtual void SetMenuCommandIcon(UINT command, HICON icon);
+    // The window's menu bar was set or its items changed.
+    virtual void MenuBarChanged(HWND window);
+    // The caption of the item at the position as the user sees it (a menu
+    // drawn by the application may keep its texts away from the system).
+    virtual std::wstring MenuItemCaption(HMENU menu, int position);
 };
 
 // The application's services, or null. The application installs them before
 // it makes an engine and removes them (null) before it goes.
 void SetHostApplication(HostApplication* application);
 HostApplication* CurrentHostApplication();
+
+// The caption the system's menu holds for the item at the position.
+std::wstring SystemMenuItemCaption(HMENU menu, int position);
 
 // Scoped: a script run of the host classes, counted by the application (when
 // there is one) from construction to destruction.

@@ -35,8 +35,6 @@ namespace {
 
 // Accelerator entries are gathered in blocks of this many.
 constexpr std::size_t kAcceleratorBlock = 16;
-// Caption texts longer than this are cut when accelerators are read.
-constexpr int kCaptionSize = 512;
 constexpr int kIconSize = 16;
 
 // ---- process-wide state
@@ -61,13 +59,32 @@ HWND MainWindow()
     return app ? app->MainWindow() : nullptr;
 }
 
+// The application that draws its menus shows the command's icon, until it
+// hears of its end (null).
+void AnnounceIcon(int id, HICON icon)
+{
+    if (HostApplication* app = CurrentHostApplication())
+        app->SetMenuCommandIcon(static_cast<UINT>(id), icon);
+}
+
 void DestroyIcon(int id)
 {
     MenuRegistry& r = Registry();
     if (auto it = r.icons.find(id); it != r.icons.end()) {
+        AnnounceIcon(id, nullptr);
         ::DestroyIcon(it->second);
         r.icons.erase(it);
     }
+}
+
+// The menu bar of the main window was set or changed: it is prepared and
+// drawn again.
+void BarChanged(HMENU menu)
+{
+    HostApplication* app = CurrentHostApplication();
+    HWND main = app ? app->MainWindow() : nullptr;
+    if (menu && main && IsWindow(main) && GetMenu(main) == menu)
+        app->MenuBarChanged(main);
 }
 
 // A command identifier for the name, with the icon extracted from the
@@ -79,8 +96,10 @@ int RegisterCommand(const std::string& name, const std::string& iconFile)
         return id;
     HostApplication* app = CurrentHostApplication();
     if (const auto path = app ? app->ExtractAttachment(iconFile) : std::nullopt) {
-        if (HANDLE icon = LoadImageA(nullptr, path->c_str(), IMAGE_ICON, kIconSize, kIconSize, LR_LOADFROMFILE))
+        if (HANDLE icon = LoadImageA(nullptr, path->c_str(), IMAGE_ICON, kIconSize, kIconSize, LR_LOADFROMFILE)) {
             Registry().icons[id] = static_cast<HICON>(icon);
+            AnnounceIcon(id, static_cast<HICON>(icon));
+        }
     }
     return id;
 }
@@ -297,9 +316,9 @@ HMENU LoadMenuDefinition(const std::string& name)
 
 std::string AcceleratorText(HMENU menu, int position)
 {
-    wchar_t caption[kCaptionSize] = {};
-    const int length = GetMenuStringW(menu, position, caption, kCaptionSize, MF_BYPOSITION);
-    std::u16string text(reinterpret_cast<const char16_t*>(caption), std::max(length, 0));
+    HostApplication* app = CurrentHostApplication();
+    std::wstring caption = app ? app->MenuItemCaption(menu, position) : SystemMenuItemCaption(menu, position);
+    std::u16string text(caption.begin(), caption.end());
     const std::size_t tab = text.find(u'\t');
     if (tab == std::u16string::npos)
         return {};
@@ -402,8 +421,10 @@ struct MenuClassData {
     ~MenuClassData()
     {
         MenuRegistry& r = Registry();
-        for (auto& [id, icon] : r.icons)
+        for (auto& [id, icon] : r.icons) {
+            AnnounceIcon(id, nullptr);
             ::DestroyIcon(icon);
+        }
         r.icons.clear();
         r.commands.Clear();
     }
@@ -533,20 +554,31 @@ Value RunMember(Context* ctx, NativeClass* cls, MenuObject& m, Member member, co
         HWND main = MainWindow();
         if (!m.menu || !main || !IsWindow(main) || !SetMenu(main, m.menu))
             return Value::Boolean(false);
-        DrawMenuBar(main);
+        BarChanged(m.menu);
         return Value::Boolean(true);
     }
-    case Member::kAppendItem:
-        return Value::Boolean(m.menu && AddItem(cls, m, args, 0, 0, true));
+    case Member::kAppendItem: {
+        const bool added = m.menu && AddItem(cls, m, args, 0, 0, true);
+        if (added)
+            BarChanged(m.menu);
+        return Value::Boolean(added);
+    }
     case Member::kInsertItem: {
         const auto position = IntegerArg(args, 0);
         if (!position)
             return Value();
-        return Value::Boolean(m.menu && AddItem(cls, m, args, 1, static_cast<UINT>(*position), false));
+        const bool added = m.menu && AddItem(cls, m, args, 1, static_cast<UINT>(*position), false);
+        if (added)
+            BarChanged(m.menu);
+        return Value::Boolean(added);
     }
     case Member::kRemoveItem: {
         const auto position = IntegerArg(args, 0);
-        return Value::Boolean(m.menu && position && RemoveMenu(m.menu, static_cast<UINT>(*position), MF_BYPOSITION));
+        const bool removed =
+            m.menu && position && RemoveMenu(m.menu, static_cast<UINT>(*position), MF_BYPOSITION);
+        if (removed)
+            BarChanged(m.menu);
+        return Value::Boolean(removed);
     }
     case Member::kGetSubMenu: {
         const auto position = IntegerArg(args, 0);

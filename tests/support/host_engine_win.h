@@ -8,6 +8,7 @@
 #include "script/host/host_application_win.h"
 #include "script/host/windows_hosts_win.h"
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -73,6 +74,28 @@ public:
     HostPreferences Preferences() override { return preferences; }
     void SetPreferences(const HostPreferences& p) override { preferences = p; }
     void ApplyCdAutorun(bool disable) override { cdAutorunApplied.push_back(disable); }
+
+    // Menus are the system's unless a test routes them (as the screensaver
+    // does to its flat menus).
+    std::function<void(UINT, HICON)> menuIcon;
+    std::function<void(HWND)> menuBarChanged;
+    std::function<std::wstring(HMENU, int)> menuItemCaption;
+    void SetMenuCommandIcon(UINT command, HICON icon) override
+    {
+        if (menuIcon)
+            menuIcon(command, icon);
+    }
+    void MenuBarChanged(HWND window) override
+    {
+        if (menuBarChanged)
+            menuBarChanged(window);
+        else
+            HostApplication::MenuBarChanged(window);
+    }
+    std::wstring MenuItemCaption(HMENU menu, int position) override
+    {
+        return menuItemCaption ? menuItemCaption(menu, position) : HostApplication::MenuItemCaption(menu, position);
+    }
 };
 
 class HostEngineTest : public ContextTest {

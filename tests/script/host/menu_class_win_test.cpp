@@ -5,9 +5,11 @@
 // other objects own kept).
 #include "tests/script/host/modal_driver_win.h"
 #include "tests/support/host_engine_win.h"
+#include "tests/support/icon_file.h"
 #include "tests/support/test_windows_win.h"
 #include "tests/support/xdotool_win.h"
 
+#include "menus/menu_support_win.h"
 #include "script/host/menu_class_win.h"
 #include "script/host/menu_command_map.h"
 #include "script/host/menu_definition.h"
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -370,30 +373,6 @@ TEST_F(MenuTest, ThousandDroppedMenusLeaveNoHandles)
     EXPECT_EQ(GetMenuItemID(GetMenu(owner), 0), MenuNameHash("x") % 191 + 47000);
 }
 
-// A 16 x 16 icon file of one colour (32 bits per pixel, an empty mask).
-void WriteIconFile(const std::filesystem::path& path)
-{
-    Bytes b;
-    const std::uint32_t pixels = 16 * 16 * 4, mask = 16 * 4, image = 40 + pixels + mask;
-    for (std::uint16_t v : {0, 1, 1})
-        AppendU16LE(b, v);
-    b.insert(b.end(), {16, 16, 0, 0});
-    AppendU16LE(b, 1);
-    AppendU16LE(b, 32);
-    AppendU32LE(b, image);
-    AppendU32LE(b, 6 + 16);
-    for (std::uint32_t v : {40u, 16u, 32u})  // the header's height counts the mask too
-        AppendU32LE(b, v);
-    AppendU16LE(b, 1);
-    AppendU16LE(b, 32);
-    for (int i = 0; i < 6; ++i)
-        AppendU32LE(b, i == 1 ? pixels + mask : 0);
-    for (std::uint32_t i = 0; i < 16 * 16; ++i)
-        AppendU32LE(b, 0xFF2080C0u);
-    b.insert(b.end(), mask, 0);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
-}
-
 TEST_F(MenuTest, ItemIconsComeFromAttachmentsAndGoWithTheirItems)
 {
     const std::filesystem::path icon = std::filesystem::temp_directory_path() / "zelph_menu_test.ico";
@@ -424,6 +403,149 @@ TEST_F(MenuTest, ItemIconsComeFromAttachmentsAndGoWithTheirItems)
     ASSERT_EQ(Run("m = null; 0"), "0");
     CollectNow();
     EXPECT_EQ(MenuCommandIcon(open), nullptr);
+    std::error_code ignored;
+    std::filesystem::remove(icon, ignored);
+}
+
+// The owner window draws its menus flat, as the player window does: the
+// application hands the Menu class's icons, bars and captions to the flat menus.
+class FlatMenuTest : public MenuTest {
+protected:
+    FlatMenuTest()
+    {
+        supported = menus::InitMenuSupport();
+        menus::EnableMenuStyle(owner, true);
+        app.menuIcon = [this](UINT command, HICON icon) {
+            if (icon) {
+                shown[command] = icon;
+            } else {
+                auto it = shown.find(command);
+                withdrawn.push_back({command, it != shown.end() && IconAlive(it->second)});
+                if (it != shown.end())
+                    shown.erase(it);
+            }
+            menus::SetItemIcon(command, icon);
+        };
+        app.menuBarChanged = [this](HWND window) {
+            ++barChanges;
+            menus::PrepareMenuBar(window);
+        };
+        app.menuItemCaption = [](HMENU menu, int position) { return menus::ItemCaption(menu, position); };
+    }
+    ~FlatMenuTest() override
+    {
+        CloseContext();  // the class's end withdraws its icons
+        app.menuIcon = nullptr;
+        app.menuBarChanged = nullptr;
+        app.menuItemCaption = nullptr;
+        if (supported)
+            menus::ReleaseMenuSupport();
+    }
+
+    static bool IconAlive(HICON icon)
+    {
+        ICONINFO info{};
+        if (!GetIconInfo(icon, &info))
+            return false;
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        return true;
+    }
+    static bool DrawnByOwner(HMENU menu, int position)
+    {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE;
+        return GetMenuItemInfoW(menu, position, TRUE, &info) && (info.fType & MFT_OWNERDRAW);
+    }
+
+    struct Withdrawal {
+        UINT command;
+        bool iconAlive;  // the icon still existed when the menus heard of its end
+    };
+    bool supported = false;
+    std::map<UINT, HICON> shown;
+    std::vector<Withdrawal> withdrawn;
+    int barChanges = 0;
+};
+
+// Once the bar and a pop-up are drawn flat the system holds none of their
+// captions: accelerators still come from what the items show.
+TEST_F(FlatMenuTest, AcceleratorsComeFromCaptionsOfItemsDrawnFlat)
+{
+    ASSERT_TRUE(supported);
+    ASSERT_EQ(Run("p = new Menu(); p.createPopupMenu(); p.appendItem(\"save\", \"&Save\\tCTRL+S\");"
+                  "b = new Menu(); b.createMenu(); b.appendItem(\"open\", \"&Open\\tCTRL+O\");"
+                  "b.appendItem(p, \"&File\"); b.setMenu()"),
+              "true");
+    HMENU bar = GetMenu(owner);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(barChanges, 1);
+    ASSERT_TRUE(DrawnByOwner(bar, 0));
+    HMENU popup = GetSubMenu(bar, 1);
+    menus::OnInitMenuPopup(owner, popup, false);  // as when it opens
+    ASSERT_TRUE(DrawnByOwner(popup, 0));
+    wchar_t held[32] = {};
+    EXPECT_EQ(GetMenuStringW(bar, 0, held, 32, MF_BYPOSITION), 0) << "the system still holds the caption";
+    EXPECT_EQ(menus::ItemCaption(popup, 0), L"&Save\tCTRL+S");
+
+    ASSERT_EQ(Run("got = []; Menu.onCommand = function (name) { got.push(name); }; b.enableAccel = true; true"),
+              "true");
+    ASSERT_TRUE(FocusOwner()) << "no xdotool relay";
+    ASSERT_TRUE(Xdotool("key ctrl+o ctrl+s"));
+    PumpWithAccelerators([&] { return Run("got.length") == "2"; }, 3000);
+    EXPECT_EQ(Run("got.join(' ')"), "\"open save\"");
+}
+
+// Items added to the bar after it was set are prepared like the others, and
+// the bar is drawn again after every change.
+TEST_F(FlatMenuTest, BarChangesAreDrawnFlatToo)
+{
+    ASSERT_TRUE(supported);
+    ASSERT_EQ(Run("b = new Menu(); b.createMenu(); b.appendItem(\"one\", \"One\"); b.setMenu() &&"
+                  "b.appendItem(\"two\", \"Two\") && b.insertItem(0, \"zero\", \"Zero\")"),
+              "true");
+    HMENU bar = GetMenu(owner);
+    ASSERT_EQ(GetMenuItemCount(bar), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(DrawnByOwner(bar, i)) << i;
+    EXPECT_EQ(menus::ItemCaption(bar, 0), L"Zero");
+    EXPECT_EQ(menus::ItemCaption(bar, 2), L"Two");
+    EXPECT_EQ(barChanges, 3);
+    ASSERT_EQ(Run("b.removeItem(0)"), "true");
+    EXPECT_EQ(barChanges, 4);
+    EXPECT_EQ(menus::ItemCaption(bar, 0), L"One");
+    // A menu that is not the bar changes nothing there.
+    ASSERT_EQ(Run("p = new Menu(); p.createPopupMenu(); p.appendItem(\"x\", \"X\")"), "true");
+    EXPECT_EQ(barChanges, 4);
+}
+
+// The menus show an item's icon from the moment it is loaded and hear of its
+// end before it is destroyed: with its item, and with the class.
+TEST_F(FlatMenuTest, IconsReachTheMenusWhileTheyExist)
+{
+    ASSERT_TRUE(supported);
+    const std::filesystem::path icon = std::filesystem::temp_directory_path() / "zelph_flat_menu_test.ico";
+    WriteIconFile(icon);
+    app.attachments["open.ico"] = icon.string();
+    ASSERT_EQ(Run("m = new Menu(); m.createPopupMenu(); m.appendItem(\"open\", \"Open\", \"open.ico\") &&"
+                  "m.appendItem(\"plain\", \"Plain\");"
+                  "k = new Menu(); k.createPopupMenu(); k.appendItem(\"kept\", \"Kept\", \"open.ico\")"),
+              "true");
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& [command, handle] : shown)
+        EXPECT_EQ(MenuCommandIcon(static_cast<int>(command)), handle);
+
+    ASSERT_EQ(Run("m = null; 0"), "0");
+    CollectNow();
+    ASSERT_EQ(withdrawn.size(), 1u);
+    EXPECT_TRUE(withdrawn[0].iconAlive);
+    EXPECT_EQ(shown.size(), 1u);
+
+    CloseContext();
+    ASSERT_EQ(withdrawn.size(), 2u);
+    EXPECT_TRUE(withdrawn[1].iconAlive);
+    EXPECT_TRUE(shown.empty());
     std::error_code ignored;
     std::filesystem::remove(icon, ignored);
 }

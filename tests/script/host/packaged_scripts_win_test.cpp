@@ -3,6 +3,12 @@
 // into a trace file (Application.traceToFile beside the program), and the test
 // compares the lines.
 #include "tests/support/full_screen_saver_win.h"
+#include "tests/support/icon_file.h"
+#include "tests/support/picture_win.h"
+#include "tests/support/xdotool_win.h"
+
+#include "menus/menu_colors.h"
+#include "menus/menu_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -364,4 +370,202 @@ true;
     }();
 }
 
+// A script that listens to the control window's messages sits above the
+// player's own subclass: the wake-up rules still see the input, and the chain
+// comes apart cleanly when the player ends.
+TEST_F(PackagedScripts, AScriptOverTheControlWindowKeepsTheWakeUpRules)
+{
+    PackageScripts({{"initialize", kOpenTrace + "true;"},
+                    {"listen", R"(
+clicks = 0;
+w = FlashPlayer.window;
+w.onMessage = function (message, wParam, lParam) {
+    if (message == 0x201 && clicks++ == 0)
+        trace('the script saw a click');
+};
+trace('listening ' + (w != null));
+)"}},
+                   CommandMovie({{"Zelph_AsynRun", "Listen"}}), "wake up = left click");
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(WaitForTrace("listening ", true)) << TraceDump();
+    run->Settle();
+    EXPECT_TRUE(run->Playing());
+    Click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    ExpectOrderlyEnd(*run, "after a click on the movie");
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"listening true", "the script saw a click"}));
+}
+
+// A visible menu window of any program, or null.
+HWND VisibleMenuWindow()
+{
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w;
+         w = FindWindowExW(nullptr, w, L"#32768", nullptr))
+        if (IsWindowVisible(w))
+            return w;
+    return nullptr;
+}
+
+HWND WaitForMenuWindow(DWORD limit = 10000)
+{
+    HWND found = nullptr;
+    for (DWORD start = GetTickCount(); !(found = VisibleMenuWindow()) && GetTickCount() - start < limit;)
+        Pump(50);
+    if (found)
+        Pump(500);  // painted
+    return found;
+}
+
+std::uint32_t Hex(COLORREF c)
+{
+    return static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+}
+std::uint32_t Adjusted(int index, int dL, int dS)
+{
+    const COLORREF s = GetSysColor(index);
+    const menus::Rgb c = menus::Adjust({GetRValue(s), GetGValue(s), GetBValue(s)}, dL, dS);
+    return static_cast<std::uint32_t>(c.r) << 16 | c.g << 8 | c.b;
+}
+
+menus::MenuMetrics MenuFontMetrics()
+{
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(screen, &tm);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return menus::MetricsForTextHeight(tm.tmHeight);
+}
+
+void SaveScreenshot(const Picture& picture, const char* name)
+{
+    EXPECT_TRUE(picture.Save(fs::path(ZELPH_SCREENSHOTS) / name)) << name;
+}
+
+// A script's packaged menu in the player window, through real input: the bar
+// and its menus are drawn flat (icon from an attachment, check mark,
+// separator), accelerators and mnemonics send their commands, and a pop-up
+// that a script shows answers with the item picked.
+TEST_F(PackagedScripts, ScriptMenusInThePlayerAreFlatAndAnswerInput)
+{
+    ASSERT_TRUE(XdotoolAvailable()) << "no xdotool relay beside the test";
+    const Bytes icon = IconFileBytes(0xFFFF0000u);
+    SaverFolder folder;
+    folder.general = "wake up = hot key\nhot key = ctrl+f12";
+    folder.sections = "[attachments]\nfolder = extras\n";
+    folder.files = {{"extras/open.ico", std::string(icon.begin(), icon.end())},
+                    {"menus/main.menu", R"(popup "&File"
+    item open "&Open\tCtrl+O" icon=open.ico
+    separator
+    item clock "Show &clock" checked
+    item quit "&Quit"
+item help "&Help\tF1"
+)"}};
+    folder.scripts = {{"initialize", kOpenTrace + "true;"},
+                      {"menus", R"(
+bar = new Menu();
+Menu.onCommand = function (name) {
+    trace('command ' + name);
+    if (name == 'help')
+        trace('chose ' + bar.getSubMenu(0).show(200, 200));
+};
+trace('load ' + bar.load('MAIN'));
+bar.enableAccel = true;
+trace('bar ' + bar.setMenu());
+)"}};
+    folder.movie = CommandMovie({{"Zelph_AsynRun", "Menus"}});
+    Package(folder);
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(WaitForTrace("bar ", true)) << TraceDump();
+    ASSERT_EQ(Trace(), (std::vector<std::string>{"load true", "bar true"}));
+    HWND player = run->Window();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(Xdotool("windowfocus --sync " + std::to_string(XWindowOf(player))));
+    Pump(500);
+
+    // The bar: flat items on the face colour above the movie.
+    const int barHeight = GetSystemMetrics(SM_CYMENU);
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    Picture bar(width, barHeight + 20);
+    CaptureScreen(RECT{0, 0, width, barHeight + 20}, bar);
+    SaveScreenshot(bar, "menus-player-bar.bmp");
+    EXPECT_TRUE(NearColor(bar.At(2, 2), Hex(GetSysColor(COLOR_BTNFACE)))) << std::hex << bar.At(2, 2);
+    bool text = false;
+    for (int y = 0; y < barHeight; ++y)
+        for (int x = 0; x < 60; ++x)
+            text = text || NearColor(bar.At(x, y), Hex(GetSysColor(COLOR_MENUTEXT)), 60);
+    EXPECT_TRUE(text) << "the bar's captions";
+
+    // The accelerator of a pop-up's item and of a bar item.
+    ASSERT_TRUE(Xdotool("key ctrl+o"));
+    ASSERT_TRUE(WaitForTrace("command open")) << TraceDump();
+    ASSERT_TRUE(Xdotool("key F1"));
+    ASSERT_TRUE(WaitForTrace("command help")) << TraceDump();
+
+    // The script's pop-up at (200, 200).
+    HWND menu = WaitForMenuWindow();
+    ASSERT_TRUE(menu) << "no menu on the screen: " << TraceDump();
+    RECT frame{}, client{};
+    GetWindowRect(menu, &frame);
+    GetClientRect(menu, &client);
+    POINT origin{0, 0};
+    ClientToScreen(menu, &origin);
+    Picture popup(frame.right - frame.left, frame.bottom - frame.top);
+    CaptureScreen(frame, popup);
+    SaveScreenshot(popup, "menus-player-popup.bmp");
+    EXPECT_NEAR(frame.left, 200, 2);
+    EXPECT_NEAR(frame.top, 200, 2);
+    const int h = popup.Height();
+    EXPECT_TRUE(NearColor(popup.At(0, h / 2), Hex(GetSysColor(COLOR_3DDKSHADOW)))) << std::hex << popup.At(0, h / 2);
+    EXPECT_TRUE(NearColor(popup.At(1, h / 2), Adjusted(COLOR_BTNFACE, 75, 0))) << std::hex << popup.At(1, h / 2);
+    // The attachment's icon: a 16 x 16 red square 3 pixels into the first item.
+    RECT red{popup.Width(), h, -1, -1};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < popup.Width(); ++x)
+            if (popup.At(x, y) == 0xFF0000u)
+                red = RECT{std::min<LONG>(red.left, x), std::min<LONG>(red.top, y), std::max<LONG>(red.right, x + 1),
+                           std::max<LONG>(red.bottom, y + 1)};
+    ASSERT_EQ(red.right - red.left, 16) << "the item's icon";
+    ASSERT_EQ(red.bottom - red.top, 16) << "the item's icon";
+    const int cy = origin.y - frame.top;
+    const int firstItem = red.top - 3;  // the system's margin above the items, if any
+    const int margin = firstItem - cy;
+    EXPECT_GE(margin, 0);
+    // Items measured by the flat menus: three of at least 20 pixels and a separator.
+    const menus::MenuMetrics metrics = MenuFontMetrics();
+    EXPECT_GE(metrics.itemHeight, 20);
+    EXPECT_EQ(client.bottom - 2 * margin, 3 * metrics.itemHeight + metrics.separatorHeight);
+    // The checked item has its mark in the icon column.
+    const int checked = firstItem + metrics.itemHeight + metrics.separatorHeight;
+    const int column = red.left - 3;
+    bool mark = false;
+    for (int y = 3; y < metrics.itemHeight - 2; ++y)
+        for (int x = 5; x < 19; ++x)
+            mark = mark || NearColor(popup.At(column + x, checked + y), Hex(GetSysColor(COLOR_MENUTEXT)), 40);
+    EXPECT_TRUE(mark) << "check mark";
+
+    ASSERT_TRUE(Xdotool("key Down Return"));
+    ASSERT_TRUE(WaitForTrace("chose ", true)) << TraceDump();
+
+    // The bar's pop-up opened by a click; a mnemonic picks its item.
+    ASSERT_TRUE(Xdotool("mousemove --sync 12 " + std::to_string(barHeight / 2) + " click 1"));
+    HWND dropdown = WaitForMenuWindow();
+    ASSERT_TRUE(dropdown) << "the click did not open the bar's menu";
+    RECT dropFrame{};
+    GetWindowRect(dropdown, &dropFrame);
+    Picture dropped(dropFrame.right - dropFrame.left, dropFrame.bottom - dropFrame.top);
+    CaptureScreen(dropFrame, dropped);
+    SaveScreenshot(dropped, "menus-player-dropdown.bmp");
+    ASSERT_TRUE(Xdotool("key q"));
+    ASSERT_TRUE(WaitForTrace("command quit")) << TraceDump();
+
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"load true", "bar true", "command open", "command help",
+                                                 "chose open", "command quit"}));
+    EXPECT_TRUE(run->Playing());
+    EndWithHotKey(*run);
+}
+
 } // namespace
+
