@@ -8,7 +8,7 @@ namespace zelph {
 
 // Collected heap.
 inline constexpr std::size_t kChunkSize = 102400;            // bytes obtained from the process heap per chunk
-inline constexpr std::size_t kCollectThreshold = 0x200000;   // bytes allocated between collections
+inline constexpr std::size_t kCollectThreshold = 0x200000;   // least bytes allocated between collections
 inline constexpr int kSizeClasses = 20;                       // free lists, by power of two
 // No heap block reaches 1 GiB: the header arithmetic and the power-of-two
 // rounding stay exact, and scripts cannot ask for absurd sizes.
