@@ -29,6 +29,7 @@ void ScanRecord(Context* ctx, const Value& v)
         ObjectRecord* o = v.o;
         Mark(o->slots);
         Mark(NameIndexBlock(o));
+        Mark(SlotLookupBlock(o));
         for (std::uint32_t i = 0; i < o->slotCount; ++i)
             MarkValue(ctx, o->slots[i].value);
         break;
