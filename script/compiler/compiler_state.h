@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace zelph {
@@ -77,7 +78,7 @@ struct CompilerState {
     {
         return new (unitArena.Allocate(sizeof(T), alignof(T))) T();
     }
-    // A NUL-terminated copy in the arena.
+    // A NUL-terminated copy in the arena; equal texts share one copy.
     const char* CopyText(std::string_view text);
 
     Context* ctx;
@@ -86,6 +87,7 @@ struct CompilerState {
     std::uint32_t options;
     Arena arena;
     Arena unitArena;
+    std::unordered_set<std::string_view> texts;  // the copies CopyText made
 
     // Lexer and parser.
     std::string lexText;      // characters of the token being scanned
