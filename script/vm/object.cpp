@@ -16,8 +16,11 @@ namespace zelph {
 // The name index: 128 chains of entries, newest first, with a count per chain.
 // Entries live in the same heap block after the header, recycled through a free
 // chain. An entry names its slot by the slot's Atom (names are the Atoms' names).
+// The chains link both ways, so that an entry the slot lookup finds leaves its
+// chain without a walk along it.
 struct NameEntry {
     std::int32_t next;
+    std::int32_t prev;  // -1 at the head of its chain
     std::uint32_t slot;
     std::uint32_t atom;
 };
@@ -74,54 +77,17 @@ NameIndex* NewIndex(Context* ctx, std::uint32_t capacity)
     return index;
 }
 
-void IndexEnter(Context* ctx, ObjectRecord* o, Atom atom, std::uint32_t slot)
-{
-    NameIndex* index = o->index;
-    std::int32_t e;
-    if (index->freeEntry >= 0) {
-        e = index->freeEntry;
-        index->freeEntry = Entries(index)[e].next;
-    } else {
-        if (index->used == index->capacity) {
-            std::size_t bytes = sizeof(NameIndex) + std::size_t(index->capacity) * 2 * sizeof(NameEntry);
-            index = static_cast<NameIndex*>(HeapRealloc(ctx, index, bytes));
-            index->capacity = static_cast<std::uint32_t>((BlockSize(index) - sizeof(NameIndex)) / sizeof(NameEntry));
-            o->index = index;
-        }
-        e = static_cast<std::int32_t>(index->used++);
-    }
-    std::uint32_t b = Bucket(ctx, atom);
-    Entries(index)[e] = {index->heads[b], slot, atom};
-    index->heads[b] = e;
-    ++index->counts[b];
-    index->cursorN = -1;
-}
-
-void IndexRemove(Context* ctx, ObjectRecord* o, Atom atom, std::uint32_t slot)
-{
-    NameIndex* index = o->index;
-    if (!index)
-        return;
-    std::uint32_t b = Bucket(ctx, atom);
-    for (std::int32_t* link = &index->heads[b]; *link >= 0; link = &Entries(index)[*link].next) {
-        NameEntry& entry = Entries(index)[*link];
-        if (entry.slot == slot) {
-            std::int32_t e = *link;
-            *link = entry.next;
-            entry.next = index->freeEntry;
-            index->freeEntry = e;
-            --index->counts[b];
-            index->cursorN = -1;
-            return;
-        }
-    }
-}
-
+// A table position: the slot, or kEmptyEntry; and the slot's name-index entry,
+// or -1 while the object has no index.
+struct LookupCell {
+    std::int32_t slot;
+    std::int32_t entry;
+};
 constexpr std::int32_t kEmptyEntry = -1;
 
-std::int32_t* Table(SlotLookup* lookup)
+LookupCell* Table(SlotLookup* lookup)
 {
-    return reinterpret_cast<std::int32_t*>(lookup + 1);
+    return reinterpret_cast<LookupCell*>(lookup + 1);
 }
 
 std::uint32_t AtomHash(std::int32_t atom)
@@ -135,9 +101,9 @@ std::uint32_t AtomHash(std::int32_t atom)
 std::uint32_t LookupPosition(const ObjectRecord* o, std::int32_t atom)
 {
     SlotLookup* lookup = o->lookup;
-    const std::int32_t* table = Table(lookup);
+    const LookupCell* table = Table(lookup);
     for (std::uint32_t i = AtomHash(atom) & lookup->mask;; i = (i + 1) & lookup->mask) {
-        std::int32_t slot = table[i];
+        std::int32_t slot = table[i].slot;
         if (slot == kEmptyEntry || o->slots[slot].atom == atom)
             return i;
     }
@@ -146,14 +112,14 @@ std::uint32_t LookupPosition(const ObjectRecord* o, std::int32_t atom)
 // The own slot of the Atom by the lookup, or -1.
 std::int64_t LookupSlot(const ObjectRecord* o, std::int32_t atom)
 {
-    return Table(o->lookup)[LookupPosition(o, atom)];
+    return Table(o->lookup)[LookupPosition(o, atom)].slot;
 }
 
 // Enters a named slot whose Atom the table does not hold yet (there is room:
 // see ReserveLookup).
 void LookupInsert(ObjectRecord* o, std::uint32_t slot)
 {
-    Table(o->lookup)[LookupPosition(o, o->slots[slot].atom)] = static_cast<std::int32_t>(slot);
+    Table(o->lookup)[LookupPosition(o, o->slots[slot].atom)] = {static_cast<std::int32_t>(slot), -1};
     ++o->lookup->named;
 }
 
@@ -162,15 +128,15 @@ void LookupInsert(ObjectRecord* o, std::uint32_t slot)
 void LookupErase(ObjectRecord* o, std::uint32_t i)
 {
     SlotLookup* lookup = o->lookup;
-    std::int32_t* table = Table(lookup);
+    LookupCell* table = Table(lookup);
     --lookup->named;
     for (std::uint32_t j = i;;) {
-        table[i] = kEmptyEntry;
+        table[i] = {kEmptyEntry, -1};
         for (;;) {
             j = (j + 1) & lookup->mask;
-            if (table[j] == kEmptyEntry)
+            if (table[j].slot == kEmptyEntry)
                 return;
-            std::uint32_t home = AtomHash(o->slots[table[j]].atom) & lookup->mask;
+            std::uint32_t home = AtomHash(o->slots[table[j].slot].atom) & lookup->mask;
             bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
             if (!stays) {
                 table[i] = table[j];
@@ -207,9 +173,9 @@ void ReserveLookup(Context* ctx, ObjectRecord* o)
     if (old ? (old->named + 1) * 2 <= old->mask + 1 : o->slotCount + 1 < kSlotLookupMin)
         return;
     std::uint32_t size = std::bit_ceil(std::max(o->slotCount + 1, kSlotLookupMin) * 2);
-    auto* lookup = static_cast<SlotLookup*>(HeapAlloc(ctx, sizeof(SlotLookup) + size * sizeof(std::int32_t)));
+    auto* lookup = static_cast<SlotLookup*>(HeapAlloc(ctx, sizeof(SlotLookup) + size * sizeof(LookupCell)));
     *lookup = {size - 1, 0, 0, 0};
-    std::memset(Table(lookup), 0xFF, size * sizeof(std::int32_t));
+    std::memset(Table(lookup), 0xFF, size * sizeof(LookupCell));
     o->lookup = lookup;
     for (std::uint32_t i = 0; i < o->slotCount; ++i) {
         if (o->slots[i].atom == kDeletedSlot)
@@ -217,7 +183,65 @@ void ReserveLookup(Context* ctx, ObjectRecord* o)
         else
             LookupInsert(o, i);
     }
+    if (NameIndex* index = o->index) {
+        for (int b = 0; b < kNameIndexBuckets; ++b)
+            for (std::int32_t e = index->heads[b]; e >= 0; e = Entries(index)[e].next)
+                Table(lookup)[LookupPosition(o, static_cast<std::int32_t>(Entries(index)[e].atom))].entry = e;
+    }
     HeapFree(ctx, old);
+}
+
+void IndexEnter(Context* ctx, ObjectRecord* o, Atom atom, std::uint32_t slot)
+{
+    NameIndex* index = o->index;
+    std::int32_t e;
+    if (index->freeEntry >= 0) {
+        e = index->freeEntry;
+        index->freeEntry = Entries(index)[e].next;
+    } else {
+        if (index->used == index->capacity) {
+            std::size_t bytes = sizeof(NameIndex) + std::size_t(index->capacity) * 2 * sizeof(NameEntry);
+            index = static_cast<NameIndex*>(HeapRealloc(ctx, index, bytes));
+            index->capacity = static_cast<std::uint32_t>((BlockSize(index) - sizeof(NameIndex)) / sizeof(NameEntry));
+            o->index = index;
+        }
+        e = static_cast<std::int32_t>(index->used++);
+    }
+    std::uint32_t b = Bucket(ctx, atom);
+    Entries(index)[e] = {index->heads[b], -1, slot, atom};
+    if (index->heads[b] >= 0)
+        Entries(index)[index->heads[b]].prev = e;
+    index->heads[b] = e;
+    ++index->counts[b];
+    index->cursorN = -1;
+    if (o->lookup)
+        Table(o->lookup)[LookupPosition(o, static_cast<std::int32_t>(atom))].entry = e;
+}
+
+void IndexRemove(Context* ctx, ObjectRecord* o, Atom atom, std::uint32_t slot)
+{
+    NameIndex* index = o->index;
+    if (!index)
+        return;
+    std::uint32_t b = Bucket(ctx, atom);
+    std::int32_t e = o->lookup ? Table(o->lookup)[LookupPosition(o, static_cast<std::int32_t>(atom))].entry : -1;
+    if (e < 0) {
+        for (e = index->heads[b]; e >= 0 && Entries(index)[e].slot != slot; e = Entries(index)[e].next) {
+        }
+        if (e < 0)
+            return;
+    }
+    NameEntry& entry = Entries(index)[e];
+    if (entry.prev >= 0)
+        Entries(index)[entry.prev].next = entry.next;
+    else
+        index->heads[b] = entry.next;
+    if (entry.next >= 0)
+        Entries(index)[entry.next].prev = entry.prev;
+    entry.next = index->freeEntry;
+    index->freeEntry = e;
+    --index->counts[b];
+    index->cursorN = -1;
 }
 
 // Built from the slots in slot order, so the newest slot heads its chain as
