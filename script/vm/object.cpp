@@ -39,11 +39,12 @@ struct NameIndex {
     std::int64_t cursorN;
 };
 
-// The slot lookup: open addressing with linear probing, at most half full; an
-// entry is a slot number and is keyed by that slot's Atom. Beside it, the count
-// of unnamed slots (deleted, or made by position without a name) and a bound
-// above which there is none, so that a new name finds the slot the scan would
-// reuse (the last unnamed one) without scanning every slot.
+// The slot lookup: open addressing with linear probing, at most half full; a
+// cell holds a slot number, keyed by that slot's Atom, and the slot's entry in
+// the name index. Beside the table, the count of unnamed slots (deleted, or
+// made by position without a name) and a bound above which there is none, so
+// that a new name finds the slot the scan would reuse (the last unnamed one)
+// without scanning every slot.
 struct SlotLookup {
     std::uint32_t mask;       // table entries - 1
     std::uint32_t named;      // entries in use
