@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs every program of bench/programs on zelph and its peers (Duktape, MuJS,
 Lua 5.4), checks that they all print the same checksum, and prints the median
-run times and the geometric-mean ratios of zelph to each peer.
+run times and the geometric-mean ratios of zelph to each peer, then the peak
+resident memory of each program per engine (the largest over its runs).
 
 usage: compare.py ZELPH [RUNS [PROGRAM...]]
 """
@@ -18,12 +19,17 @@ PROGRAMS = os.path.join(HERE, "programs")
 
 
 def timed(command):
-    start = time.perf_counter()
-    done = subprocess.run(command, capture_output=True, text=True)
-    elapsed = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit(f"{' '.join(command)} failed ({done.returncode}):\n{done.stdout}{done.stderr}")
-    return elapsed, done.stdout.strip()
+    """The wall time, output and peak resident set (KiB) of one run. GNU time
+    measures the resident set: a child forked from this Python process would
+    count Python's own pages as its peak."""
+    with tempfile.NamedTemporaryFile() as peak:
+        start = time.perf_counter()
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name] + command,
+                              capture_output=True, text=True)
+        elapsed = time.perf_counter() - start
+        if done.returncode != 0:
+            sys.exit(f"{' '.join(command)} failed ({done.returncode}):\n{done.stdout}{done.stderr}")
+        return elapsed, done.stdout.strip(), int(open(peak.name).read().split()[-1])
 
 
 def main():
@@ -36,6 +42,7 @@ def main():
         names = [n for n in names if n in sys.argv[3:]]
     engines = ["zelph", "duktape", "mujs", "lua"]
     medians = {}
+    peaks = {}
     with tempfile.TemporaryDirectory() as scratch:
         for name in names:
             js = os.path.join(PROGRAMS, name + ".js")
@@ -51,12 +58,14 @@ def main():
             }
             times = {e: [] for e in engines}
             outputs = {}
+            peaks[name] = {e: 0 for e in engines}
             # Interleaved, so that a slow phase of the machine hits every engine.
             for _ in range(runs):
                 for e in engines:
-                    t, out = timed(commands[e])
+                    t, out, peak = timed(commands[e])
                     times[e].append(t)
                     outputs[e] = out
+                    peaks[name][e] = max(peaks[name][e], peak)
             if len(set(outputs.values())) != 1:
                 sys.exit(f"{name}: the engines disagree: {outputs}")
             medians[name] = {e: statistics.median(times[e]) for e in engines}
@@ -70,6 +79,12 @@ def main():
     for peer in ["duktape", "mujs", "lua"]:
         ratio = math.exp(statistics.mean(math.log(medians[n]["zelph"] / medians[n][peer]) for n in names))
         print(f"geometric mean zelph/{peer}: {ratio:.2f}")
+
+    print()
+    print(f"{'program':12} {'zelph MiB':>9} {'duktape MiB':>11} {'mujs MiB':>9} {'lua MiB':>9}  (peak resident)")
+    for name in names:
+        p = peaks[name]
+        print(f"{name:12} {p['zelph'] / 1024:9.1f} {p['duktape'] / 1024:11.1f} {p['mujs'] / 1024:9.1f} {p['lua'] / 1024:9.1f}")
 
 
 if __name__ == "__main__":

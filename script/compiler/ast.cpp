@@ -292,10 +292,10 @@ private:
     }
     void Children(const zelph::Node* n, int count, int from = 0)
     {
-        const zelph::Node* children[5] = {n->a, n->b, n->c, n->d, n->e};
+        // Only the children the kind has: the other fields may hold texts or numbers.
         for (int i = from; i < count; ++i) {
             out += ' ';
-            Node(children[i]);
+            Node(i == 0 ? n->a : i == 1 ? n->b : i == 2 ? n->c : i == 3 ? n->d : n->e);
         }
     }
     void List(const zelph::Node* first)

@@ -110,12 +110,14 @@ enum NodeKind : int {
 };
 
 // Fields that no kind uses together share their storage (see the table above):
-// count and line3, e and text2, and integer, number, regexp and text3.
+// count and line3; c with integer, number, regexp and text3; d with text2; e
+// with text. A tree of a large source is held whole until its code is written,
+// so the record stays at 64 bytes.
 struct Node {
-    NodeKind kind : 16 = N_ITEM;
-    Tag type : 16 = kUnknownType;
+    NodeKind kind : 10 = N_ITEM;
+    Tag type : 6 = kUnknownType;
+    int op : 16 = 0;
     int line = 0;
-    int op = 0;
     int line2 = 0;
     union {
         int count = 0;
@@ -123,21 +125,24 @@ struct Node {
     };
     Node* a = nullptr;
     Node* b = nullptr;
-    Node* c = nullptr;
-    Node* d = nullptr;
     union {
-        Node* e = nullptr;
-        const char* text2;
-    };
-    const char* text = nullptr;
-    union {
-        std::int64_t integer = 0;
+        Node* c = nullptr;
+        std::int64_t integer;
         double number;
         const RegExpLiteral* regexp;
         const char* text3;
     };
+    union {
+        Node* d = nullptr;
+        const char* text2;
+    };
+    union {
+        const char* text = nullptr;
+        Node* e;
+    };
     Node* next = nullptr;
 };
+static_assert(sizeof(Node) <= 64);
 
 // The tree as an S-expression, for tests and debugging:
 //   (assign = (name x) (integer 1))

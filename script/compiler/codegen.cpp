@@ -377,12 +377,14 @@ void CodeGen::FinishUnit(bool moreUnits)
     s_.unitArena.Rewind();
 }
 
-void CodeGen::Generate()
+void CodeGen::FunctionUnit(const Node* f, bool moreUnits)
 {
-    for (const Node* f = s_.functions.first; f; f = f->next) {
-        Function(f);
-        FinishUnit(f->next || s_.main.first);
-    }
+    Function(f);
+    FinishUnit(moreUnits);
+}
+
+void CodeGen::MainUnit(bool afterFunctions)
+{
     if (!s_.main.first)
         return;
     Instr* entry = EmitName(kEntryLabel, ".main", s_.main.first->line);
@@ -397,7 +399,7 @@ void CodeGen::Generate()
     if (s_.last->opcode == OP_POP) {
         s_.last = s_.last->prev;
         s_.last->next = nullptr;
-    } else if (s_.last == entry && !s_.functions.first) {
+    } else if (s_.last == entry && !afterFunctions) {
         Emit(OP_PUSHUNDEF, 0);
     } else {
         const Instr* last = s_.last;
@@ -408,9 +410,33 @@ void CodeGen::Generate()
     FinishUnit(false);
 }
 
+void CodeGen::Generate()
+{
+    for (const Node* f = s_.functions.first; f; f = f->next)
+        FunctionUnit(f, f->next || s_.main.first);
+    MainUnit(s_.functions.first != nullptr);
+}
+
 void GenerateCode(CompilerState& state, const UnitDone& unitDone)
 {
     CodeGen(state, unitDone).Generate();
+}
+
+UnitGenerator::UnitGenerator(CompilerState& state, const UnitDone& unitDone)
+    : gen_(std::make_unique<CodeGen>(state, unitDone))
+{
+}
+
+UnitGenerator::~UnitGenerator() = default;
+
+void UnitGenerator::Function(const Node* f, bool moreUnits)
+{
+    gen_->FunctionUnit(f, moreUnits);
+}
+
+void UnitGenerator::Main(bool afterFunctions)
+{
+    gen_->MainUnit(afterFunctions);
 }
 
 } // namespace zelph

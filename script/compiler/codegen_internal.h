@@ -36,6 +36,8 @@ public:
         contexts_.emplace_back();
     }
     void Generate();
+    void FunctionUnit(const Node* f, bool moreUnits);
+    void MainUnit(bool afterFunctions);
 
     // Emission.
     Instr* Emit(int opcode, int line);

@@ -25,6 +25,74 @@ void LeaveDiagnostics(Context* ctx, const CompilerState& state)
         ctx->longDiagnostics = std::move(text);
 }
 
+// Generates each function while the rest of the source is still being parsed,
+// so that its syntax tree goes as soon as its code is written: a compilation
+// holds the tree of the top-level code and of one or two functions, not of the
+// whole source. What shows stays as if the whole source were parsed first: the
+// diagnostics of generation follow every parser diagnostic (they are held
+// aside until the parse succeeds, and dropped when it fails), and the units come
+// in the same order. One function waits for the next: whether another unit
+// follows it is known only then.
+class EarlyFunctions {
+public:
+    EarlyFunctions(CompilerState& state, UnitGenerator& generator)
+        : state_(state), generator_(generator), held_(ScriptStream::OpenSink())
+    {
+        state_.functionParsed = [this](Node* f, std::unique_ptr<Arena> nodes) {
+            Generate(true);
+            pending_ = f;
+            pendingNodes_ = std::move(nodes);
+        };
+    }
+    ~EarlyFunctions() { state_.functionParsed = nullptr; }
+
+    // Generates the last function and hands on what generation reported; a
+    // generation error ends the compilation now.
+    void ParseDone()
+    {
+        state_.functionParsed = nullptr;
+        Generate(state_.main.first != nullptr);
+        const auto& held = held_->buffer();
+        state_.diagnostics->WriteBytes(held.data(), held.size());
+        if (failed_)
+            throw CompileAbort{&state_};
+    }
+    bool Generated() const { return generated_; }
+
+private:
+    void Generate(bool moreUnits)
+    {
+        if (!pending_)
+            return;
+        if (!failed_) {
+            struct Swap {
+                CompilerState& state;
+                std::unique_ptr<ScriptStream>& held;
+                Swap(CompilerState& s, std::unique_ptr<ScriptStream>& h) : state(s), held(h) { std::swap(state.diagnostics, held); }
+                ~Swap() { std::swap(state.diagnostics, held); }
+            } swap(state_, held_);
+            try {
+                generator_.Function(pending_, moreUnits);
+            } catch (const CompileAbort& abort) {
+                if (abort.state != &state_)
+                    throw;
+                failed_ = true;  // reported once the parse is through
+            }
+            generated_ = true;
+        }
+        pending_ = nullptr;
+        pendingNodes_.reset();
+    }
+
+    CompilerState& state_;
+    UnitGenerator& generator_;
+    std::unique_ptr<ScriptStream> held_;  // diagnostics of generation
+    Node* pending_ = nullptr;
+    std::unique_ptr<Arena> pendingNodes_;
+    bool failed_ = false;
+    bool generated_ = false;
+};
+
 } // namespace
 
 std::optional<ModuleBytes> CompileStream(Context* ctx, ScriptStream& source, std::uint32_t options)
@@ -36,17 +104,21 @@ std::optional<ModuleBytes> CompileStream(Context* ctx, ScriptStream& source, std
         CompilerState state(ctx, &source, options);
         state.strictJumps = true;
         try {
-            ParseProgram(state);
             // Each code unit is optimized, laid out and written while its
             // records are fresh; then they go.
             ModuleWriter writer(state);
             const std::uint32_t passes =
                 options | kCompilePeepholes | kCompileThreadJumps | kCompileRemoveDeadCode | kCompileStoreLoadLocals;
-            GenerateCode(state, [&](bool moreUnits) {
+            const UnitDone unitDone = [&](bool moreUnits) {
                 Optimize(state, passes, moreUnits);
                 LayOut(state);
                 writer.AddUnit();
-            });
+            };
+            UnitGenerator generator(state, unitDone);
+            EarlyFunctions early(state, generator);
+            ParseProgram(state);
+            early.ParseDone();
+            generator.Main(early.Generated());
             ModuleBytes module = writer.Finish();
             LeaveDiagnostics(ctx, state);
             source.Close();

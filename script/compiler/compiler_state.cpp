@@ -11,9 +11,12 @@ namespace zelph {
 
 const char* CompilerState::CopyText(std::string_view text)
 {
+    if (auto it = texts.find(text); it != texts.end())
+        return it->data();
     char* copy = static_cast<char*>(arena.Allocate(text.size() + 1, 1));
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
+    texts.insert(std::string_view(copy, text.size()));
     return copy;
 }
 

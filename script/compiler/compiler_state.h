@@ -10,10 +10,12 @@
 #include "script/compiler/tokens.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace zelph {
@@ -77,7 +79,7 @@ struct CompilerState {
     {
         return new (unitArena.Allocate(sizeof(T), alignof(T))) T();
     }
-    // A NUL-terminated copy in the arena.
+    // A NUL-terminated copy in the arena; equal texts share one copy.
     const char* CopyText(std::string_view text);
 
     Context* ctx;
@@ -86,6 +88,7 @@ struct CompilerState {
     std::uint32_t options;
     Arena arena;
     Arena unitArena;
+    std::unordered_set<std::string_view> texts;  // the copies CopyText made
 
     // Lexer and parser.
     std::string lexText;      // characters of the token being scanned
@@ -95,6 +98,13 @@ struct CompilerState {
     int argumentsUses = 0;    // "arguments" identifiers consumed so far
     int generatedNames = 0;   // "@F_%d" numbers handed out
     NodeList functions;       // every function definition, in the order parsing finished
+    // When set, a finished function definition goes to it instead of to
+    // `functions`, with the arena that holds its nodes (those of the functions
+    // nested in it excepted): the nodes are valid as long as the arena, which
+    // must live until the next call or the end of the parse (the parser still
+    // reads the function's node right after the call).
+    std::function<void(Node* function, std::unique_ptr<Arena> nodes)> functionParsed;
+    std::vector<std::unique_ptr<Arena>> functionArenas;  // of the functions being parsed, innermost last
     NodeList main;            // the top-level statements
     std::vector<const char*> functionNames;  // internal names of the functions being parsed
     int statementNesting = 0;   // current depth of nested statements

@@ -164,7 +164,8 @@ private:
 
     Node* New(NodeKind kind, int line)
     {
-        Node* n = s_.New<Node>();
+        Arena& arena = s_.functionArenas.empty() ? s_.arena : *s_.functionArenas.back();
+        Node* n = new (arena.Allocate(sizeof(Node), alignof(Node))) Node();
         n->kind = kind;
         n->line = line;
         switch (kind) {
@@ -276,6 +277,8 @@ Node* Parser::FunctionDefinition()
         internal = generated();
 
     s_.functionNames.push_back(internal);
+    if (s_.functionParsed)
+        s_.functionArenas.push_back(std::make_unique<Arena>(s_.ctx));
     int argumentsBefore = s_.argumentsUses;
     Expect('(', "missing ( before formal parameters");
     NodeList parameters;
@@ -312,8 +315,14 @@ Node* Parser::FunctionDefinition()
     f->a = parameters.first;
     f->b = body;
     f->op = s_.argumentsUses > argumentsBefore ? 1 : 0;
-    s_.functions.Append(f);
     s_.functionNames.pop_back();
+    if (s_.functionParsed) {
+        std::unique_ptr<Arena> nodes = std::move(s_.functionArenas.back());
+        s_.functionArenas.pop_back();
+        s_.functionParsed(f, std::move(nodes));
+    } else {
+        s_.functions.Append(f);
+    }
     return f;
 }
 

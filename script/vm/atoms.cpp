@@ -3,6 +3,7 @@
 #include "script/vm/context.h"
 #include "script/vm/string_hash.h"
 
+#include <algorithm>
 
 namespace zelph {
 
@@ -64,7 +65,7 @@ Atom InternAtom(Context* ctx, std::string_view name)
     // Room for a new global first, so that a failed allocation leaves no Atom
     // without its slot.
     if (ctx->globals.size() == ctx->globals.capacity())
-        ctx->globals.reserve(ctx->globals.capacity() + kGlobalGrowth);
+        ctx->globals.reserve(ctx->globals.capacity() + std::max(kGlobalGrowth, ctx->globals.capacity()));
     bool added = false;
     Atom atom = ctx->atoms.Intern(name, &added);
     if (added)

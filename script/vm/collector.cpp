@@ -8,6 +8,8 @@
 #include "script/vm/object.h"
 #include "script/vm/string_record.h"
 
+#include <algorithm>
+
 namespace zelph {
 namespace {
 
@@ -27,6 +29,7 @@ void ScanRecord(Context* ctx, const Value& v)
         ObjectRecord* o = v.o;
         Mark(o->slots);
         Mark(NameIndexBlock(o));
+        Mark(SlotLookupBlock(o));
         for (std::uint32_t i = 0; i < o->slotCount; ++i)
             MarkValue(ctx, o->slots[i].value);
         break;
@@ -131,7 +134,11 @@ std::size_t Collect(Context* ctx)
             MarkValue(ctx, v);
     }
     Drain(ctx);
-    return Sweep(ctx);
+    std::size_t live = Sweep(ctx);
+    // The next collection waits for as many bytes as survived this one: building
+    // a large structure then costs a bounded number of passes over it per byte.
+    ctx->heap.threshold = std::max(kCollectThreshold, live);
+    return live;
 }
 
 bool SafePoint(Context* ctx)

@@ -21,7 +21,8 @@ void MarkValue(Context* ctx, const Value& v);
 void MarkObject(Context* ctx, ObjectRecord* o);
 void MarkClass(Context* ctx, NativeClass* cls);
 
-// Marks from the roots and sweeps; returns the live byte count.
+// Marks from the roots and sweeps; returns the live byte count. The next
+// threshold becomes the larger of kCollectThreshold and that count.
 std::size_t Collect(Context* ctx);
 // A safe point: collects when the allocations since the last collection have
 // reached the threshold, or always in stress mode. Returns whether it collected.

@@ -34,7 +34,7 @@ struct HeapState {
     Chunk* chunks = nullptr;
     void* freeLists[kSizeClasses] = {};
     std::size_t totalBytes = 0;            // obtained for chunks
-    std::size_t threshold = kCollectThreshold;
+    std::size_t threshold = kCollectThreshold;  // the larger of that and the last live size
     std::size_t allocatedSinceCollect = 0;
     std::size_t freeBytes = 0;
     std::size_t collections = 0;

@@ -19,6 +19,7 @@
 #include "script/vm/string_record.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -223,6 +224,26 @@ Value ConstructedObject(Context* ctx, Closure* f)
     return Value::Object(o);
 }
 
+// What LooseEquals answers for a pair it decides without converting either
+// side (equal tags, undefined or null on one side, two numbers): 1 or 0, else -1.
+inline int QuickLooseEquals(const Value& x, const Value& y)
+{
+    if (x.tag == y.tag) {
+        switch (x.tag) {
+        case kArray: return 1;  // any two arrays are equal under ==
+        case kAtom: return x.AtomNumber() == y.AtomNumber();
+        default: return StrictEquals(x, y);
+        }
+    }
+    bool xNothing = x.tag == kUndefined || x.tag == kNull;
+    bool yNothing = y.tag == kUndefined || y.tag == kNull;
+    if (xNothing || yNothing)
+        return xNothing && yNothing;
+    if ((x.tag == kInteger || x.tag == kFloat) && (y.tag == kInteger || y.tag == kFloat))
+        return StrictEquals(x, y);
+    return -1;
+}
+
 struct DispatchEntry {
     std::uint8_t opcode;
     void* label;  // its handler
@@ -363,6 +384,19 @@ void Interpreter::Loop(Registers& r)
         BINARY(slow(ctx, sp[2], sp[1]));                                                 \
         if (text_)                                                                       \
             SAFE_POINT();                                                                \
+    } while (0)
+// == and != (negate: !) of values that need no conversion inline, the rest
+// through the operator rules.
+#define LOOSE_EQUALS(negate)                                            \
+    do {                                                                \
+        NEED(2);                                                        \
+        int quick_ = QuickLooseEquals(sp[2], sp[1]);                    \
+        if (quick_ >= 0) {                                              \
+            ++sp;                                                       \
+            TOP = Value::Boolean(negate(quick_ != 0));                  \
+        } else {                                                        \
+            BINARY(Value::Boolean(negate LooseEquals(ctx, sp[2], sp[1]))); \
+        }                                                               \
     } while (0)
 #define TRUTHY(v) ((v).tag == kBoolean ? (v).BooleanValue() : ToBoolean(v))
 #define FRAME_SLOT(p)               \
@@ -691,6 +725,14 @@ op_BITAND:
     NEXT();
 op_NEG:
     NEED(1);
+    if (TOP.tag == kFloat) {
+        TOP = Value::Float(-TOP.f);
+        NEXT();
+    }
+    if (TOP.tag == kInteger) {
+        TOP = Value::Integer(WrapSub(0, TOP.i));
+        NEXT();
+    }
     SYNC();
     TOP = OpNeg(ctx, TOP);
     NEXT();
@@ -698,6 +740,17 @@ op_MOD:
     BINARY(OpMod(ctx, sp[2], sp[1]));
     NEXT();
 op_DIV:
+    NEED(2);
+    // Two numbers: the operator rules give the double quotient unless the
+    // divisor is zero or the dividend infinite.
+    if (NUMBER_TAG(sp[2].tag) && NUMBER_TAG(sp[1].tag)) {
+        double p_ = NUMBER_AS_DOUBLE(sp[2]), q_ = NUMBER_AS_DOUBLE(sp[1]);
+        if (q_ != 0 && !std::isinf(p_)) {
+            ++sp;
+            TOP = Value::Float(p_ / q_);
+            NEXT();
+        }
+    }
     BINARY(OpDiv(ctx, sp[2], sp[1]));
     NEXT();
 op_MUL:
@@ -728,10 +781,10 @@ op_LT:
     COMPARE(Relation::kLess, <);
     NEXT();
 op_NE:
-    BINARY(Value::Boolean(!LooseEquals(ctx, sp[2], sp[1])));
+    LOOSE_EQUALS(!);
     NEXT();
 op_EQ:
-    BINARY(Value::Boolean(LooseEquals(ctx, sp[2], sp[1])));
+    LOOSE_EQUALS();
     NEXT();
 op_NEXTELEM:
     NEED(2);

@@ -8,6 +8,7 @@
 #include "script/vm/interp.h"
 #include "script/vm/string_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -46,7 +47,7 @@ std::uint32_t AppendConstants(Context* ctx, const std::vector<std::uint8_t>& dat
     };
     auto append = [&](const Value& v) {
         if (ctx->constants.size() == ctx->constants.capacity())
-            ctx->constants.reserve(ctx->constants.capacity() + kConstantGrowth);
+            ctx->constants.reserve(ctx->constants.capacity() + std::max(kConstantGrowth, ctx->constants.capacity()));
         ctx->constants.push_back(v);
         ++count;
     };

@@ -6,6 +6,8 @@
 #include "script/vm/string_hash.h"
 #include "script/vm/string_record.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -14,8 +16,11 @@ namespace zelph {
 // The name index: 128 chains of entries, newest first, with a count per chain.
 // Entries live in the same heap block after the header, recycled through a free
 // chain. An entry names its slot by the slot's Atom (names are the Atoms' names).
+// The chains link both ways, so that an entry the slot lookup finds leaves its
+// chain without a walk along it.
 struct NameEntry {
     std::int32_t next;
+    std::int32_t prev;  // -1 at the head of its chain
     std::uint32_t slot;
     std::uint32_t atom;
 };
@@ -26,7 +31,25 @@ struct NameIndex {
     std::uint32_t capacity;
     std::uint32_t used;       // entries ever handed out
     std::int32_t freeEntry;   // recycled entries, -1 when none
-    std::uint32_t spare;
+    // Where the last enumeration step stopped: the entry at position cursorN
+    // of the enumeration order (bucket and entry), so that the next step walks
+    // on from there. cursorN is -1 when unset; every change of the chains unsets it.
+    std::int32_t cursorBucket;
+    std::int32_t cursorEntry;
+    std::int64_t cursorN;
+};
+
+// The slot lookup: open addressing with linear probing, at most half full; a
+// cell holds a slot number, keyed by that slot's Atom, and the slot's entry in
+// the name index. Beside the table, the count of unnamed slots (deleted, or
+// made by position without a name) and a bound above which there is none, so
+// that a new name finds the slot the scan would reuse (the last unnamed one)
+// without scanning every slot.
+struct SlotLookup {
+    std::uint32_t mask;       // table entries - 1
+    std::uint32_t named;      // entries in use
+    std::uint32_t holes;      // unnamed slots
+    std::uint32_t holeBound;  // no unnamed slot lies above this one
 };
 
 namespace {
@@ -49,8 +72,124 @@ NameIndex* NewIndex(Context* ctx, std::uint32_t capacity)
     index->capacity = static_cast<std::uint32_t>((BlockSize(index) - sizeof(NameIndex)) / sizeof(NameEntry));
     index->used = 0;
     index->freeEntry = -1;
-    index->spare = 0;
+    index->cursorBucket = 0;
+    index->cursorEntry = -1;
+    index->cursorN = -1;
     return index;
+}
+
+// A table position: the slot, or kEmptyEntry; and the slot's name-index entry,
+// or -1 while the object has no index.
+struct LookupCell {
+    std::int32_t slot;
+    std::int32_t entry;
+};
+constexpr std::int32_t kEmptyEntry = -1;
+
+LookupCell* Table(SlotLookup* lookup)
+{
+    return reinterpret_cast<LookupCell*>(lookup + 1);
+}
+
+std::uint32_t AtomHash(std::int32_t atom)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(atom) * 0x9E3779B1u;
+    return h ^ (h >> 15);
+}
+
+// The table position that holds the Atom's slot, or the empty one where its
+// probe ends.
+std::uint32_t LookupPosition(const ObjectRecord* o, std::int32_t atom)
+{
+    SlotLookup* lookup = o->lookup;
+    const LookupCell* table = Table(lookup);
+    for (std::uint32_t i = AtomHash(atom) & lookup->mask;; i = (i + 1) & lookup->mask) {
+        std::int32_t slot = table[i].slot;
+        if (slot == kEmptyEntry || o->slots[slot].atom == atom)
+            return i;
+    }
+}
+
+// The own slot of the Atom by the lookup, or -1.
+std::int64_t LookupSlot(const ObjectRecord* o, std::int32_t atom)
+{
+    return Table(o->lookup)[LookupPosition(o, atom)].slot;
+}
+
+// Enters a named slot whose Atom the table does not hold yet (there is room:
+// see ReserveLookup).
+void LookupInsert(ObjectRecord* o, std::uint32_t slot)
+{
+    Table(o->lookup)[LookupPosition(o, o->slots[slot].atom)] = {static_cast<std::int32_t>(slot), -1};
+    ++o->lookup->named;
+}
+
+// Empties a table position, moving later entries of the probe back so that no
+// probe ends early.
+void LookupErase(ObjectRecord* o, std::uint32_t i)
+{
+    SlotLookup* lookup = o->lookup;
+    LookupCell* table = Table(lookup);
+    --lookup->named;
+    for (std::uint32_t j = i;;) {
+        table[i] = {kEmptyEntry, -1};
+        for (;;) {
+            j = (j + 1) & lookup->mask;
+            if (table[j].slot == kEmptyEntry)
+                return;
+            std::uint32_t home = AtomHash(o->slots[table[j].slot].atom) & lookup->mask;
+            bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (!stays) {
+                table[i] = table[j];
+                i = j;
+                break;
+            }
+        }
+    }
+}
+
+// The last unnamed slot (there is one).
+std::uint32_t LastHole(ObjectRecord* o)
+{
+    SlotLookup* lookup = o->lookup;
+    std::uint32_t i = std::min(lookup->holeBound, o->slotCount - 1);
+    while (o->slots[i].atom != kDeletedSlot)
+        --i;
+    lookup->holeBound = i;
+    return i;
+}
+
+void NoteHole(ObjectRecord* o, std::uint32_t slot)
+{
+    SlotLookup* lookup = o->lookup;
+    lookup->holeBound = lookup->holes++ ? std::max(lookup->holeBound, slot) : slot;
+}
+
+// Makes room in the lookup for one more name and one more slot, building it
+// when the object reaches kSlotLookupMin slots. Allocates before the caller
+// changes anything, so that running out of memory leaves the object whole.
+void ReserveLookup(Context* ctx, ObjectRecord* o)
+{
+    SlotLookup* old = o->lookup;
+    if (old ? (old->named + 1) * 2 <= old->mask + 1 : o->slotCount + 1 < kSlotLookupMin)
+        return;
+    std::uint32_t size = std::bit_ceil(std::max(o->slotCount + 1, kSlotLookupMin) * 2);
+    auto* lookup = static_cast<SlotLookup*>(HeapAlloc(ctx, sizeof(SlotLookup) + size * sizeof(LookupCell)));
+    *lookup = {size - 1, 0, 0, 0};
+    std::memset(Table(lookup), 0xFF, size * sizeof(LookupCell));
+    o->lookup = lookup;
+    for (std::uint32_t i = 0; i < o->slotCount; ++i) {
+        if (o->slots[i].atom == kDeletedSlot)
+            NoteHole(o, i);
+        else
+            LookupInsert(o, i);
+    }
+    if (NameIndex* index = o->index) {
+        for (int b = 0; b < kNameIndexBuckets; ++b)
+            for (std::int32_t e = index->heads[b]; e >= 0; e = Entries(index)[e].next)
+                Table(lookup)[LookupPosition(o, static_cast<std::int32_t>(Entries(index)[e].atom))].entry = e;
+    }
+    HeapFree(ctx, old);
 }
 
 void IndexEnter(Context* ctx, ObjectRecord* o, Atom atom, std::uint32_t slot)
@@ -70,9 +209,14 @@ void IndexEnter(Context* ctx, ObjectRecord* o, Atom atom, std::uint32_t slot)
         e = static_cast<std::int32_t>(index->used++);
     }
     std::uint32_t b = Bucket(ctx, atom);
-    Entries(index)[e] = {index->heads[b], slot, atom};
+    Entries(index)[e] = {index->heads[b], -1, slot, atom};
+    if (index->heads[b] >= 0)
+        Entries(index)[index->heads[b]].prev = e;
     index->heads[b] = e;
     ++index->counts[b];
+    index->cursorN = -1;
+    if (o->lookup)
+        Table(o->lookup)[LookupPosition(o, static_cast<std::int32_t>(atom))].entry = e;
 }
 
 void IndexRemove(Context* ctx, ObjectRecord* o, Atom atom, std::uint32_t slot)
@@ -81,17 +225,24 @@ void IndexRemove(Context* ctx, ObjectRecord* o, Atom atom, std::uint32_t slot)
     if (!index)
         return;
     std::uint32_t b = Bucket(ctx, atom);
-    for (std::int32_t* link = &index->heads[b]; *link >= 0; link = &Entries(index)[*link].next) {
-        NameEntry& entry = Entries(index)[*link];
-        if (entry.slot == slot) {
-            std::int32_t e = *link;
-            *link = entry.next;
-            entry.next = index->freeEntry;
-            index->freeEntry = e;
-            --index->counts[b];
-            return;
+    std::int32_t e = o->lookup ? Table(o->lookup)[LookupPosition(o, static_cast<std::int32_t>(atom))].entry : -1;
+    if (e < 0) {
+        for (e = index->heads[b]; e >= 0 && Entries(index)[e].slot != slot; e = Entries(index)[e].next) {
         }
+        if (e < 0)
+            return;
     }
+    NameEntry& entry = Entries(index)[e];
+    if (entry.prev >= 0)
+        Entries(index)[entry.prev].next = entry.next;
+    else
+        index->heads[b] = entry.next;
+    if (entry.next >= 0)
+        Entries(index)[entry.next].prev = entry.prev;
+    entry.next = index->freeEntry;
+    index->freeEntry = e;
+    --index->counts[b];
+    index->cursorN = -1;
 }
 
 // Built from the slots in slot order, so the newest slot heads its chain as
@@ -113,6 +264,8 @@ std::int64_t FindByName(Context* ctx, ObjectRecord* o, const std::string& name)
     std::int64_t atom = ctx->atoms.Find(name);
     if (atom < 0)
         return -1;
+    if (o->lookup)
+        return LookupSlot(o, static_cast<std::int32_t>(atom));
     NameIndex* index = o->index;
     for (std::int32_t e = index->heads[Bucket(ctx, static_cast<Atom>(atom))]; e >= 0; e = Entries(index)[e].next)
         if (Entries(index)[e].atom == atom)
@@ -120,22 +273,47 @@ std::int64_t FindByName(Context* ctx, ObjectRecord* o, const std::string& name)
     return -1;
 }
 
+// A named slot's Atom is not among the own slots yet.
 std::uint32_t AppendSlot(Context* ctx, ObjectRecord* o, std::int32_t atom, const Value& v)
 {
+    ReserveLookup(ctx, o);
     if (o->slotCount == o->slotCapacity) {
         std::size_t bytes = (std::size_t(o->slotCount) + 1) * sizeof(PropertySlot);
         o->slots = static_cast<PropertySlot*>(HeapRealloc(ctx, o->slots, bytes));
         o->slotCapacity = static_cast<std::uint32_t>(BlockSize(o->slots) / sizeof(PropertySlot));
     }
-    o->slots[o->slotCount] = {atom, 0, v};
-    return o->slotCount++;
+    std::uint32_t slot = o->slotCount++;
+    o->slots[slot] = {atom, 0, v};
+    if (o->lookup) {
+        if (atom == kDeletedSlot)
+            NoteHole(o, slot);
+        else
+            LookupInsert(o, slot);
+    }
+    return slot;
+}
+
+// Gives an unnamed slot a name no own slot has.
+void NameSlot(Context* ctx, ObjectRecord* o, std::uint32_t slot, Atom atom)
+{
+    ReserveLookup(ctx, o);
+    o->slots[slot].atom = static_cast<std::int32_t>(atom);
+    if (o->lookup) {
+        --o->lookup->holes;
+        LookupInsert(o, slot);
+    }
 }
 
 void DeleteSlot(Context* ctx, ObjectRecord* o, std::uint32_t slot)
 {
     PropertySlot& s = o->slots[slot];
-    if (s.atom != kDeletedSlot)
+    if (s.atom != kDeletedSlot) {
         IndexRemove(ctx, o, static_cast<Atom>(s.atom), slot);
+        if (o->lookup) {
+            LookupErase(o, LookupPosition(o, s.atom));
+            NoteHole(o, slot);
+        }
+    }
     s.atom = kDeletedSlot;
     s.value = Value();
 }
@@ -147,15 +325,24 @@ void* NameIndexBlock(ObjectRecord* o)
     return o->index;
 }
 
+void* SlotLookupBlock(ObjectRecord* o)
+{
+    return o->lookup;
+}
+
 ObjectRecord* NewObject(Context* ctx)
 {
     auto* o = static_cast<ObjectRecord*>(HeapAlloc(ctx, sizeof(ObjectRecord)));
-    *o = {nullptr, 0, 0, nullptr};
+    *o = {nullptr, 0, 0, nullptr, nullptr};
     return o;
 }
 
 PropertySlot* ObjectFindOwn(ObjectRecord* o, Atom atom)
 {
+    if (o->lookup) {
+        std::int64_t slot = LookupSlot(o, static_cast<std::int32_t>(atom));
+        return slot >= 0 ? &o->slots[slot] : nullptr;
+    }
     for (std::uint32_t i = 0; i < o->slotCount; ++i)
         if (o->slots[i].atom == static_cast<std::int32_t>(atom))
             return &o->slots[i];
@@ -164,6 +351,10 @@ PropertySlot* ObjectFindOwn(ObjectRecord* o, Atom atom)
 
 ObjectRecord* ObjectProto(ObjectRecord* o)
 {
+    if (o->lookup) {
+        std::int64_t slot = LookupSlot(o, static_cast<std::int32_t>(kAtomProto));
+        return slot >= 0 && o->slots[slot].value.tag == kObject ? o->slots[slot].value.o : nullptr;
+    }
     ObjectRecord* proto = nullptr;
     for (std::uint32_t i = 0; i < o->slotCount; ++i)
         if (o->slots[i].atom == static_cast<std::int32_t>(kAtomProto) && o->slots[i].value.tag == kObject)
@@ -178,14 +369,25 @@ bool ObjectGet(Context*, ObjectRecord* o, Atom atom, Value* out)
     std::uint64_t steps = 0, limit = 2;
     while (o) {
         ObjectRecord* proto = nullptr;
-        for (std::uint32_t i = 0; i < o->slotCount; ++i) {
-            const PropertySlot& s = o->slots[i];
-            if (s.atom == static_cast<std::int32_t>(atom)) {
-                *out = s.value;
+        if (o->lookup) {
+            // Names are unique among the own slots: the scan would stop at the
+            // name's slot, and find at most one __proto__ slot.
+            std::int64_t slot = LookupSlot(o, static_cast<std::int32_t>(atom));
+            if (slot >= 0) {
+                *out = o->slots[slot].value;
                 return true;
             }
-            if (s.atom == static_cast<std::int32_t>(kAtomProto) && s.value.tag == kObject)
-                proto = s.value.o;
+            proto = ObjectProto(o);
+        } else {
+            for (std::uint32_t i = 0; i < o->slotCount; ++i) {
+                const PropertySlot& s = o->slots[i];
+                if (s.atom == static_cast<std::int32_t>(atom)) {
+                    *out = s.value;
+                    return true;
+                }
+                if (s.atom == static_cast<std::int32_t>(kAtomProto) && s.value.tag == kObject)
+                    proto = s.value.o;
+            }
         }
         o = proto;
         if (o == checkpoint)
@@ -203,6 +405,24 @@ bool ObjectGet(Context*, ObjectRecord* o, Atom atom, Value* out)
 void ObjectSetOwn(Context* ctx, ObjectRecord* o, Atom atom, const Value& v)
 {
     Value value = v;  // v may live in the slot array, which can move
+    if (o->lookup) {
+        if (PropertySlot* own = ObjectFindOwn(o, atom)) {
+            own->value = value;
+            return;
+        }
+        ReserveLookup(ctx, o);
+        std::uint32_t slot;
+        if (o->lookup->holes) {
+            slot = LastHole(o);
+            o->slots[slot].value = value;
+            NameSlot(ctx, o, slot, atom);
+        } else {
+            slot = AppendSlot(ctx, o, static_cast<std::int32_t>(atom), value);
+        }
+        if (o->index)
+            IndexEnter(ctx, o, atom, slot);
+        return;
+    }
     std::int64_t reuse = -1;
     for (std::uint32_t i = 0; i < o->slotCount; ++i) {
         PropertySlot& s = o->slots[i];
@@ -226,6 +446,12 @@ void ObjectSetOwn(Context* ctx, ObjectRecord* o, Atom atom, const Value& v)
 
 void ObjectDelete(Context* ctx, ObjectRecord* o, Atom atom)
 {
+    if (o->lookup) {
+        std::int64_t slot = LookupSlot(o, static_cast<std::int32_t>(atom));
+        if (slot >= 0)
+            DeleteSlot(ctx, o, static_cast<std::uint32_t>(slot));
+        return;
+    }
     for (std::uint32_t i = 0; i < o->slotCount; ++i) {
         if (o->slots[i].atom == static_cast<std::int32_t>(atom)) {
             DeleteSlot(ctx, o, i);
@@ -266,7 +492,7 @@ void ObjectSetKeyed(Context* ctx, ObjectRecord* o, const Value& key, const Value
             // unless an own property already has that name.
             Atom atom = InternAtom(ctx, std::to_string(k));
             if (!ObjectFindOwn(o, atom)) {
-                o->slots[k].atom = static_cast<std::int32_t>(atom);
+                NameSlot(ctx, o, static_cast<std::uint32_t>(k), atom);
                 if (o->index)
                     IndexEnter(ctx, o, atom, static_cast<std::uint32_t>(k));
             }
@@ -306,17 +532,36 @@ bool ObjectEntryName(Context* ctx, ObjectRecord* o, std::int64_t n, Value* out)
         return false;
     EnsureIndex(ctx, o);
     NameIndex* index = o->index;
-    for (int b = 0; b < kNameIndexBuckets; ++b) {
-        if (n < static_cast<std::int64_t>(index->counts[b])) {
-            std::int32_t e = index->heads[b];
-            for (; n > 0; --n)
-                e = Entries(index)[e].next;
-            *out = StringFromAnsi(ctx, AtomName(ctx, Entries(index)[e].atom));
-            return true;
-        }
-        n -= index->counts[b];
+    // Walk on from the last step when it lies behind (for-in asks for 0, 1, 2
+    // ...); otherwise skip whole buckets by their counts.
+    int b = 0;
+    std::int32_t e = -1;
+    std::int64_t at = 0;
+    if (index->cursorN >= 0 && index->cursorN <= n) {
+        b = index->cursorBucket;
+        e = index->cursorEntry;
+        at = index->cursorN;
+    } else {
+        for (; b < kNameIndexBuckets && n - at >= static_cast<std::int64_t>(index->counts[b]); ++b)
+            at += index->counts[b];
+        if (b == kNameIndexBuckets)
+            return false;
+        e = index->heads[b];
     }
-    return false;
+    for (; at < n; ++at) {
+        e = Entries(index)[e].next;
+        while (e < 0) {
+            if (++b == kNameIndexBuckets)
+                return false;
+            e = index->heads[b];
+        }
+    }
+    Atom atom = Entries(index)[e].atom;
+    index->cursorBucket = b;
+    index->cursorEntry = e;
+    index->cursorN = n;
+    *out = StringFromAnsi(ctx, AtomName(ctx, atom));
+    return true;
 }
 
 } // namespace zelph

@@ -1,5 +1,8 @@
 // Plain objects: an array of property slots scanned in order, with a name index
 // (128 buckets by the string hash) built on first keyed access or enumeration.
+// Objects of kSlotLookupMin slots or more also keep a slot lookup (a hash table
+// from Atom to slot) that finds a name without the scan; it answers exactly as
+// the scan does, and no script can see it.
 #pragma once
 
 #include "script/vm/value.h"
@@ -18,12 +21,14 @@ struct PropertySlot {
 };
 
 struct NameIndex;
+struct SlotLookup;
 
 struct ObjectRecord {
     NameIndex* index;      // null until needed
     std::uint32_t slotCount;
     std::uint32_t slotCapacity;
     PropertySlot* slots;   // heap block, or null
+    SlotLookup* lookup;    // null below kSlotLookupMin slots
 };
 
 ObjectRecord* NewObject(Context* ctx);
@@ -50,7 +55,9 @@ void ObjectDeleteKeyed(Context* ctx, ObjectRecord* o, const Value& key);
 // newest entry first within a bucket) as a new string; false past the end.
 bool ObjectEntryName(Context* ctx, ObjectRecord* o, std::int64_t n, Value* out);
 
-// For the collector: the name index block of an object (null without one).
+// For the collector: the name index and slot lookup blocks of an object (null
+// without one).
 void* NameIndexBlock(ObjectRecord* o);
+void* SlotLookupBlock(ObjectRecord* o);
 
 } // namespace zelph

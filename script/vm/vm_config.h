@@ -8,7 +8,7 @@ namespace zelph {
 
 // Collected heap.
 inline constexpr std::size_t kChunkSize = 102400;            // bytes obtained from the process heap per chunk
-inline constexpr std::size_t kCollectThreshold = 0x200000;   // bytes allocated between collections
+inline constexpr std::size_t kCollectThreshold = 0x200000;   // least bytes allocated between collections
 inline constexpr int kSizeClasses = 20;                       // free lists, by power of two
 // No heap block reaches 1 GiB: the header arithmetic and the power-of-two
 // rounding stay exact, and scripts cannot ask for absurd sizes.
@@ -18,11 +18,14 @@ inline constexpr std::uint32_t kMaxStringLength = std::uint32_t(1) << 29;
 
 // Atoms and globals.
 inline constexpr int kAtomBuckets = 256;
-inline constexpr std::size_t kGlobalGrowth = 1024;           // global slots added at a time
-inline constexpr std::size_t kConstantGrowth = 1024;         // constant table entries added at a time
+inline constexpr std::size_t kGlobalGrowth = 1024;           // least global slots added at a time (else doubled)
+inline constexpr std::size_t kConstantGrowth = 1024;         // least constant entries added at a time (else doubled)
 
 // Objects.
 inline constexpr int kNameIndexBuckets = 128;
+// From this many slots on, an object finds its names through a hash table
+// instead of scanning its slots.
+inline constexpr std::uint32_t kSlotLookupMin = 16;
 // Positional (integer-key) writes beyond this slot count are refused with
 // "Out of memory": an object is a slot array, not a sparse table.
 inline constexpr std::int64_t kMaxPositionalSlots = std::int64_t(1) << 24;

@@ -1087,6 +1087,34 @@ TEST_F(CompileDiagnosticsTest, LongTextGoesToTheLongDiagnostics)
     EXPECT_EQ(ctx->longDiagnostics, "");
 }
 
+// Functions are generated while the parse goes on, yet the diagnostics read as
+// if the whole source were parsed first: every parser diagnostic, then those
+// of generation in unit order; a syntax error anywhere is reported alone.
+TEST_F(CompileDiagnosticsTest, GenerationDiagnosticsFollowTheParse)
+{
+    const struct {
+        const char* source;
+        bool compiles;
+        const char* message;
+    } cases[] = {
+        {"function f() { 1 = 2; }\nx = 1\nfunction g() { 3 = 4; }\ny = 2", true,
+         "warning: line 1: missing ;\r\nwarning: line 3: missing ;\r\n"
+         "warning: line 0: invalid assignment target\r\nwarning: line 2: invalid assignment target\r\n"},
+        {"function f() { break; }\nx = 1\nfunction g() { 3 = 4; }", false,
+         "warning: line 1: missing ;\r\nerror: line 0: invalid break\r\n"},
+        {"function f() { break; }\nfunction g() { return 1 +; }", false,
+         "error: line 1: syntax error: invalid expression\r\n"},
+        {"function outer() { function inner() { 1 = 2; } h = function () { continue; }; 3 = 4; }", false,
+         "warning: line 0: invalid assignment target\r\nerror: line 0: invalid continue\r\n"},
+        {"x = 1\nfunction f() { 1 = 2; }\nfunction g() { }\n", true,
+         "warning: line 0: missing ;\r\nwarning: line 1: invalid assignment target\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CompileString(ctx, c.source, kCompileSemicolonWarnings).has_value(), c.compiles) << c.source;
+        EXPECT_STREQ(Message(ctx), c.message) << c.source;
+    }
+}
+
 TEST_F(CompileDiagnosticsTest, MissingFileIsReportedWithoutCompiling)
 {
     SetMessage(ctx, "earlier\n");

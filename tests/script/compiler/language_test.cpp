@@ -2,6 +2,15 @@
 // fresh context, with their results and what they logged.
 #include "tests/script/compiler/compile_util.h"
 
+#include "script/vm/array.h"
+#include "script/vm/object.h"
+#include "script/vm/operators.h"
+#include "script/vm/string_record.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace zelph::test {
@@ -154,6 +163,44 @@ TEST_F(LanguageTest, JumpsOutOfStatementsLeaveTheStackBalanced)
          "\"z\""},
     };
     Check(programs);
+}
+
+// DIV, NEG, EQ and NE decide pairs of numbers (and, for equality, pairs that
+// need no conversion) inline; every pair must give, to the bit, what the
+// operator rules give.
+TEST_F(LanguageTest, InlineOperatorsAgreeWithTheOperatorRules)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    Value nanFloat = Value::Float(std::numeric_limits<double>::quiet_NaN());
+    std::vector<Value> vals = {
+        Value::Integer(0), Value::Integer(1), Value::Integer(-1), Value::Integer(7), Value::Integer(6),
+        Value::Integer(std::numeric_limits<std::int64_t>::min()), Value::Integer(std::numeric_limits<std::int64_t>::max()),
+        Value::Integer(std::int64_t(1) << 53 | 1), Value::Float(2.5), Value::Float(-0.5), Value::Float(0.0),
+        Value::Float(-0.0), Value::Float(3.0), Value::Float(inf), Value::Float(-inf), nanFloat, Value::Float(1e300),
+        Value::Float(5e-324), Value::Float(9007199254740993.0), Value::NaN(), Value::Boolean(true), Value::Null(),
+        Value(), NewString(ctx, u"3"), NewString(ctx, u""), Value::Object(NewObject(ctx)), Value::Array(NewArray(ctx)),
+    };
+    Value& keep = ctx->globals[InternAtom(ctx, "vals")];
+    keep = Value::Array(NewArray(ctx));
+    for (std::size_t i = 0; i < vals.size(); ++i)
+        ArraySet(ctx, keep.a, vals[i], static_cast<std::int64_t>(i));
+
+    auto same = [](const Value& a, const Value& b) { return a.tag == b.tag && a.bits == b.bits; };
+    const Atom gx = InternAtom(ctx, "gx"), gy = InternAtom(ctx, "gy");
+    const Atom quotient = InternAtom(ctx, "q"), equal = InternAtom(ctx, "e"), unequal = InternAtom(ctx, "n"),
+               negated = InternAtom(ctx, "m");
+    for (std::size_t i = 0; i < vals.size(); ++i) {
+        for (std::size_t j = 0; j < vals.size(); ++j) {
+            ctx->globals[gx] = vals[i];
+            ctx->globals[gy] = vals[j];
+            ASSERT_EQ(Run("q = gx / gy; e = gx == gy; n = gx != gy; m = -gx; 0;"), "0");
+            const Value x = vals[i], y = vals[j];
+            EXPECT_TRUE(same(ctx->globals[quotient], OpDiv(ctx, x, y))) << i << " / " << j;
+            EXPECT_TRUE(same(ctx->globals[equal], Value::Boolean(LooseEquals(ctx, x, y)))) << i << " == " << j;
+            EXPECT_TRUE(same(ctx->globals[unequal], Value::Boolean(!LooseEquals(ctx, x, y)))) << i << " != " << j;
+            EXPECT_TRUE(same(ctx->globals[negated], OpNeg(ctx, x))) << "-" << i;
+        }
+    }
 }
 
 // Runs of simple instructions on locals are fused when linked, with integer

@@ -133,6 +133,37 @@ TEST_F(Heap, StringChurnKeepsMemoryBounded)
     EXPECT_EQ(Text(Global("acc")), u"some text 199000");
 }
 
+// While a structure grows, each collection waits for as many bytes as the last
+// one found alive: 24 MiB of kept strings take a handful of collections (one
+// per doubling), not one per kCollectThreshold allocated; once the data is
+// dropped, collections come at the base threshold again.
+TEST_F(Heap, CollectionsSpaceOutWithTheLiveHeap)
+{
+    ctx->gcStress = false;  // the spacing of ordinary collections is the subject
+    Collect(ctx);
+    const std::size_t stringBytes = 8192;  // a 4096-unit string's text block
+    const int count = static_cast<int>(24 * (std::size_t(1) << 20) / stringBytes);
+    Value kept = Global("kept") = Value::Array(NewArray(ctx));
+    const std::size_t before = ctx->heap.collections;
+    for (int i = 0; i < count; ++i) {
+        ArraySet(ctx, kept.a, Value::String(NewStringOfLength(ctx, 4096)), i);
+        SafePoint(ctx);
+    }
+    const std::size_t whileGrowing = ctx->heap.collections - before;
+    EXPECT_GE(whileGrowing, 3u);
+    EXPECT_LE(whileGrowing, 6u) << "a fixed threshold would collect about 12 times";
+    EXPECT_EQ(ArrayElementCount(kept.a), static_cast<std::uint32_t>(count));
+
+    Global("kept") = Value();
+    Collect(ctx);
+    const std::size_t afterDrop = ctx->heap.collections;
+    for (int i = 0; i < 3 * count / 12; ++i) {  // 6 MiB of garbage
+        NewStringOfLength(ctx, 4096);
+        SafePoint(ctx);
+    }
+    EXPECT_GE(ctx->heap.collections - afterDrop, 2u) << "the threshold fell back with the live heap";
+}
+
 TEST_F(Heap, LongChainsMarkWithoutDeepRecursion)
 {
     // A 100000-long __proto__ chain and 100000 nested arrays, both kept alive
