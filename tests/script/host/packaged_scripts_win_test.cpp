@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 
 using namespace zelph::test;
@@ -396,6 +398,25 @@ trace('listening ' + (w != null));
     EXPECT_EQ(Trace(), (std::vector<std::string>{"listening true", "the script saw a click"}));
 }
 
+// The script examples of the guides (fenced as js): what a page shows.
+std::vector<std::string> GuideExamples(const char* page)
+{
+    std::ifstream in(fs::path(ZELPH_SOURCE_DIR) / page, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> examples;
+    const std::string body = text.str(), open = "```js\n", close = "\n```";
+    for (std::size_t at = body.find(open); at != std::string::npos; at = body.find(open, at)) {
+        at += open.size();
+        const std::size_t end = body.find(close, at);
+        if (end == std::string::npos)
+            break;
+        examples.push_back(body.substr(at, end - at));
+        at = end;
+    }
+    return examples;
+}
+
 // A visible menu window of any program, or null.
 HWND VisibleMenuWindow()
 {
@@ -564,6 +585,42 @@ trace('bar ' + bar.setMenu());
     EXPECT_EQ(Trace(), (std::vector<std::string>{"load true", "bar true", "command open", "command help",
                                                  "chose open", "command quit"}));
     EXPECT_TRUE(run->Playing());
+    EndWithHotKey(*run);
+}
+
+// The host-object examples of the guides run in a packaged screensaver, each
+// to its end (the pop-up menu of one is dismissed with Escape).
+TEST_F(PackagedScripts, TheGuidesExamplesRun)
+{
+    ASSERT_TRUE(XdotoolAvailable()) << "no xdotool relay beside the test";
+    std::vector<std::string> examples;
+    for (const char* page : {"docs/getting-started.md", "docs/host-objects.md"})
+        for (std::string& example : GuideExamples(page))
+            examples.push_back(std::move(example));
+    ASSERT_FALSE(examples.empty());
+    std::vector<std::pair<std::string, std::string>> scripts{{"initialize", kOpenTrace + "true;"}};
+    std::vector<FsCommandCall> runs;
+    std::vector<std::string> ends;
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        const std::string name = "example" + std::to_string(i);
+        ends.push_back(name + " ran");
+        scripts.push_back({name, examples[i] + "\ntrace('" + ends.back() + "');\n"});
+        runs.push_back({"Zelph_AsynRun", name});
+    }
+    PackageScripts(scripts, CommandMovie(runs));
+    auto run = StartShown();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(Xdotool("windowfocus --sync " + std::to_string(XWindowOf(run->Window()))));
+    for (const std::string& end : ends) {
+        for (DWORD start = GetTickCount(); TraceIndex(end) < 0 && GetTickCount() - start < 20000; Pump(100)) {
+            if (VisibleMenuWindow()) {
+                Pump(300);
+                Xdotool("key Escape");
+            }
+        }
+        EXPECT_GE(TraceIndex(end), 0) << TraceDump();
+    }
+    EXPECT_TRUE(run->Playing()) << run->Dump();
     EndWithHotKey(*run);
 }
 
