@@ -397,7 +397,7 @@ protected:
                                   const std::vector<std::pair<std::string, std::string>>& scripts,
                                   const std::string& last)
     {
-        SaverFolder folder{"wake up = hot key\nhot key = ctrl+f12", CommandMovie(commands, 2), scripts, {}};
+        SaverFolder folder{"wake up = hot key\nhot key = ctrl+f12", CommandMovie(commands, 2), scripts, {}, {}};
         Package(folder);
         auto run = StartShown();
         if (!run)
@@ -500,7 +500,7 @@ TEST_F(MovieRequests, AsynRunRequestsRunLaterOnePerIdleCallInOrder)
 TEST_F(FullScreen, TheMoviesQuitEndsItAfterItsHandlerReturns)
 {
     SaverFolder folder{"wake up = hot key\nhot key = ctrl+f12",
-                       CommandMovie({{"quit", ""}, {"Zelph_Eval", "'after quit';"}}, 2), {}, {}};
+                       CommandMovie({{"quit", ""}, {"Zelph_Eval", "'after quit';"}}, 2), {}, {}, {}};
     Package(folder);
     auto run = StartShown();
     ASSERT_TRUE(run);
@@ -564,7 +564,7 @@ TEST_F(FullScreen, ACloseDuringAScriptRunCompletesOnceAfterIt)
                        {{"busy", "var end = new Date().getTime() + 3000;\n"
                                  "while (new Date().getTime() < end) {}\n"
                                  "'busy done';\n"}},
-                       {}};
+                       {}, {}};
     Package(folder);
     auto run = StartShown();
     ASSERT_TRUE(run);
@@ -596,7 +596,7 @@ TEST_F(FullScreen, AScriptMenuAcceleratorReachesOnCommand)
                                   "m.appendItem(\"open\", \"Open\\tCTRL+O\"); m.enableAccel = true;\n"
                                   "function picked(name) { got = name; DataFile.save(\"" + path + "\", \"got\"); }\n"
                                   "Menu.onCommand = picked;\n'ready';\n"}},
-                       {}};
+                       {}, {}};
     Package(folder);
     auto run = StartShown();
     ASSERT_TRUE(run);

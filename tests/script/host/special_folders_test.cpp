@@ -35,8 +35,9 @@ TEST(SpecialFolderNames, MatchWhateverTheCaseOfTheirAsciiLetters)
         std::optional<SpecialFolder> folder = FindSpecialFolder(c.name);
         ASSERT_TRUE(folder);
         EXPECT_EQ(folder->source, c.source);
-        if (c.source == FolderSource::kShell)
+        if (c.source == FolderSource::kShell) {
             EXPECT_EQ(folder->csidl, c.csidl);
+        }
     }
 }
 
