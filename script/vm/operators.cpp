@@ -303,17 +303,8 @@ bool LooseEquals(Context* ctx, const Value& a, const Value& b)
     Value& x = left.value;
     Value& y = right.value;
     for (;;) {
-        if (x.tag == y.tag) {
-            switch (x.tag) {
-            case kArray: return true;  // any two arrays are equal under ==
-            case kAtom: return x.AtomNumber() == y.AtomNumber();
-            default: return StrictEquals(x, y);
-            }
-        }
-        bool xNothing = x.tag == kUndefined || x.tag == kNull;
-        bool yNothing = y.tag == kUndefined || y.tag == kNull;
-        if (xNothing || yNothing)
-            return xNothing && yNothing;
+        if (const int quick = QuickLooseEquals(x, y); quick >= 0)
+            return quick != 0;
         if (IsNumeric(x) && IsNumeric(y))
             return x.tag != kNaN && y.tag != kNaN && NumbersEqual(x, y);
         if (IsSimple(x) && IsSimple(y)) {

@@ -73,4 +73,24 @@ Value OpUshr(Context* ctx, const Value& a, const Value& b);
 bool StrictEquals(const Value& a, const Value& b);
 bool LooseEquals(Context* ctx, const Value& a, const Value& b);
 
+// What LooseEquals answers for a pair it decides without converting either
+// side (equal tags, undefined or null on one side, two numbers): 1 or 0, else -1.
+inline int QuickLooseEquals(const Value& x, const Value& y)
+{
+    if (x.tag == y.tag) {
+        switch (x.tag) {
+        case kArray: return 1;  // any two arrays are equal under ==
+        case kAtom: return x.AtomNumber() == y.AtomNumber();
+        default: return StrictEquals(x, y);
+        }
+    }
+    bool xNothing = x.tag == kUndefined || x.tag == kNull;
+    bool yNothing = y.tag == kUndefined || y.tag == kNull;
+    if (xNothing || yNothing)
+        return xNothing && yNothing;
+    if ((x.tag == kInteger || x.tag == kFloat) && (y.tag == kInteger || y.tag == kFloat))
+        return StrictEquals(x, y);
+    return -1;
+}
+
 } // namespace zelph
